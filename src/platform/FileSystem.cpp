@@ -1,0 +1,46 @@
+#include "platform/FileSystem.h"
+
+#include <chrono>
+
+#include "platform/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace Kavo {
+
+fs::path toFsPath(const std::u16string& path) { return fs::path(toNarrow(path)); }
+
+std::u16string fromFsPath(const fs::path& path) { return toWide(path.string()); }
+
+bool fileExists(const std::u16string& path) {
+  // symlink_status: a dangling link is still an entry.
+  return fs::exists(fs::symlink_status(toFsPath(path)));
+}
+
+std::uintmax_t fileSize(const std::u16string& path) { return fs::file_size(toFsPath(path)); }
+
+std::time_t fileModificationTime(const std::u16string& path) {
+  auto t = fs::last_write_time(toFsPath(path));
+  auto sys = std::chrono::file_clock::to_sys(t);
+  return std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+}
+
+bool renameReplacing(const std::u16string& from, const std::u16string& to) {
+  std::error_code ec;
+  fs::rename(toFsPath(from), toFsPath(to), ec);
+  return !ec;
+}
+
+bool removeFile(const std::u16string& path) {
+  std::error_code ec;
+  fs::remove(toFsPath(path), ec);
+  return !ec;
+}
+
+void createDirectories(const std::u16string& path) { fs::create_directories(toFsPath(path)); }
+
+bool isSameFile(const std::u16string& a, const std::u16string& b) {
+  return fs::equivalent(toFsPath(a), toFsPath(b));
+}
+
+}  // namespace Kavo
