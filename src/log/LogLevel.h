@@ -1,0 +1,22 @@
+// Severity of a log line; lower is more severe. A line is shown when its level is at or below the
+// threshold.
+#pragma once
+
+namespace Vessiklog {
+
+struct LogLevel {
+  enum : int { Always = 0, Error = 1, Warning = 2, Info = 3, Debug = 4 };
+};
+
+// The letter shown in a line: A, E, W, I, and D for every level above Info.
+inline char16_t levelLetter(int level) {
+  switch (level) {
+    case LogLevel::Always: return u'A';
+    case LogLevel::Error: return u'E';
+    case LogLevel::Warning: return u'W';
+    case LogLevel::Info: return u'I';
+    default: return u'D';
+  }
+}
+
+}  // namespace Vessiklog
