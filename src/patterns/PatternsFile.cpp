@@ -37,13 +37,12 @@ std::vector<std::uint8_t> arc4(const PatternsKey& key, const std::vector<std::ui
 std::vector<std::uint8_t> readAllBytes(const std::u16string& path) {
   std::ifstream in(toFsPath(path), std::ios::binary);
   if (!in) throw std::runtime_error("Cannot open patterns file");
-  in.seekg(0, std::ios::end);
-  std::streamoff length = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (length < 0 || !in) throw std::runtime_error("Cannot open patterns file");
-  std::vector<std::uint8_t> bytes(static_cast<size_t>(length));
-  if (length > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), length))
-    throw std::runtime_error("Cannot open patterns file");  // e.g. a folder: it opens but cannot be read
+  // Read in blocks rather than trusting the end position: a folder opens, but reports a
+  // meaningless size and fails on the first read.
+  std::vector<std::uint8_t> bytes;
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) bytes.insert(bytes.end(), block, block + in.gcount());
+  if (in.bad()) throw std::runtime_error("Cannot open patterns file");
   return bytes;
 }
 

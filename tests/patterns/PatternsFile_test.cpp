@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using Bytes = std::vector<std::uint8_t>;
 
 class PatternsFileTest : public ::testing::Test {
@@ -102,7 +103,7 @@ TEST_F(PatternsFileTest, RoundTripThroughWriter) {
   const std::u16string texts[] = {
       kXml,
       u"",
-      u"<A>\U0001F600 ] [ ; = \uFEFF\u0000</A>",  // brackets after the header, a surrogate pair, NUL
+      u"<A>\U0001F600 ] [ ; = \uFEFF\u0000 \uFFFF</A>"s,  // brackets after the header, a surrogate pair, NUL
   };
   for (const auto& text : texts) {
     std::u16string path = Kavo::toWide((dir / "r.exml").string());
