@@ -141,6 +141,9 @@ def build(ucd):
             f |= PUNCT
         if (gc[0] == 'L' and c not in LETTER_OMITTED) or c in LETTER_ADDED:
             f |= LETTER
+        # Modifier letters that are not alphabetic count as punctuation (and so are printable).
+        if c in LETTER_OMITTED:
+            f |= PUNCT
         # Marks and other numbers are printable without belonging to a class.
         if gc[0] == 'M' or gc in ('Nl', 'No'):
             f |= PRINT

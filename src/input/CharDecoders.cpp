@@ -161,7 +161,8 @@ DecodeResult Utf16Decoder::decode(const unsigned char* in, std::size_t size, boo
     if (u >= 0xDC00) break;  // a low surrogate without its high one
     if (i + 1 == units) {
       if (last) break;
-      r.consumed = r.written = i;  // the pair is completed by the next block
+      r.consumed = 2 * i;  // the pair is completed by the next block
+      r.written = i;
       return r;
     }
     const char16_t next = unitAt(i + 1);
