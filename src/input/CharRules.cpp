@@ -5,6 +5,10 @@
 
 #include "platform/CharClasses.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Kavo {
 
 namespace {
@@ -55,7 +59,26 @@ void collapseSpaces(std::u16string& value) {
 }
 
 void foldValue(std::u16string& value) {
-  for (char16_t& c : value) c = toUpperChar(c);
+  char16_t* p = value.data();
+  char16_t* const end = p + value.size();
+#if defined(__SSE2__)
+  // Eight ASCII units at a time: a-z minus 0x20; any other unit goes through the table.
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i beforeA = _mm_set1_epi16(u'a' - 1), afterZ = _mm_set1_epi16(u'z' + 1);
+  const __m128i caseBit = _mm_set1_epi16(0x20);
+  while (end - p >= 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF) {
+      for (int k = 0; k < 8; ++k) p[k] = toUpperChar(p[k]);
+    } else {
+      const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
+      v = _mm_sub_epi16(v, _mm_and_si128(lower, caseBit));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    }
+    p += 8;
+  }
+#endif
+  for (; p != end; ++p) *p = toUpperChar(*p);
 }
 
 void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr) {

@@ -47,6 +47,10 @@ TEST(CharRules, FoldValue) {
   std::u16string value = u"Main St 12a \u00E9\u00DF\u00FF\u0131\u1FB3";
   Kavo::foldValue(value);
   EXPECT_EQ(value, u"MAIN ST 12A \u00C9\u00DF\u0178\u0131\u1FBC");
+  // Runs of eight ASCII units, with the neighbours of a-z, and a last unit from the table.
+  value = u"`az{@AZ[`az{@AZ[\u00E0";
+  Kavo::foldValue(value);
+  EXPECT_EQ(value, u"`AZ{@AZ[`AZ{@AZ[\u00C0");
 }
 
 TEST(CharRules, CheckValueCharactersCollectsNonOcrCharacters) {
