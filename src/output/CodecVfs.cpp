@@ -176,7 +176,10 @@ int mainWrite(sqlite3_file* file, const void* buf, int amt, sqlite3_int64 off) {
 
 PageCodec* journalCodec(CodecFile* f, int amt, sqlite3_int64 off) {
   PageCodec* codec = f->owner != nullptr ? f->owner->codec : nullptr;
-  if (codec == nullptr || codec->readKey.disabled() || !codec->hasLayout()) return nullptr;
+  if (codec == nullptr || codec->readKey.disabled()) return nullptr;
+  // A hot journal is rolled back before SQLite reads the database through the codec.
+  if (!codec->hasLayout() && readLayoutFromDisk(f->owner) != SQLITE_OK) return nullptr;
+  if (!codec->hasLayout()) return nullptr;
   if (amt != static_cast<int>(codec->layout().pageSize) || off % 8 != 4) return nullptr;
   return codec;
 }
@@ -251,11 +254,25 @@ int fileDeviceCharacteristics(sqlite3_file* file) {
   return r->pMethods->xDeviceCharacteristics(r);
 }
 
+// Refuses "PRAGMA journal_mode = WAL" on a keyed database: the log would hold pages in plain.
+int mainFileControl(sqlite3_file* file, int op, void* arg) {
+  CodecFile* f = asCodec(file);
+  if (op == SQLITE_FCNTL_PRAGMA && isKeyed(f->codec)) {
+    char** pragma = static_cast<char**>(arg);
+    if (pragma[2] != nullptr && sqlite3_stricmp(pragma[1], "journal_mode") == 0 &&
+        sqlite3_stricmp(pragma[2], "wal") == 0) {
+      pragma[0] = sqlite3_mprintf("an encrypted database cannot use a write-ahead log");
+      return SQLITE_ERROR;
+    }
+  }
+  return fileControl(file, op, arg);
+}
+
 // Version 1: no shared memory (no write-ahead log across processes) and no memory mapping.
 const sqlite3_io_methods kMainMethods = {
     1,          mainClose,     mainRead,         mainWrite,         fileTruncate,
     fileSync,   fileSize,      fileLock,         fileUnlock,        fileCheckReservedLock,
-    fileControl, fileSectorSize, fileDeviceCharacteristics, nullptr, nullptr,
+    mainFileControl, fileSectorSize, fileDeviceCharacteristics, nullptr, nullptr,
     nullptr,    nullptr,       nullptr,          nullptr};
 const sqlite3_io_methods kJournalMethods = {
     1,          journalClose,  journalRead,      journalWrite,      fileTruncate,
@@ -414,6 +431,10 @@ extern "C" int sqlite3_key_v2(sqlite3* db, const char* zDbName, const void* pKey
   DbMutexLock lock(db);
   CodecFile* f = nullptr;
   int rc = findCodecFile(db, zDbName, &f);
+  // The temporary database has no file until it is used.
+  if (rc == SQLITE_ERROR && zDbName != nullptr && sqlite3_stricmp(zDbName, "temp") == 0) {
+    return SQLITE_OK;
+  }
   if (rc != SQLITE_OK || f == nullptr) return rc;
   rc = ensureCodec(f);
   if (rc != SQLITE_OK) return rc;
