@@ -10,7 +10,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,7 +118,7 @@ int main(int argc, char** argv) {
   try {
     Kavo::SqliteHandle db = Kavo::openEncryptedDatabase(path, Kavo::DatabaseAccess::ReadOnly);
     // Reading the schema first tells a file that does not decrypt from a bad query.
-    std::vector<std::string> names = tableNames(db.get());
+    tableNames(db.get());
     if (sql.empty()) {
       listTables(db.get());
     } else {
