@@ -1,0 +1,66 @@
+#include "definition/Field.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/CharClasses.h"
+#include "platform/Text.h"
+
+namespace Kavo {
+
+Field::Field(const std::string& name, bool isRanged, char rangeDelimiter, bool isQueryField, bool isNormalizeField,
+             bool isOutputOnlyField, bool isWordListField, bool isCaseSensitive, const AllowFlags& allowFlags)
+    : name_(name),
+      wideName_(toWide(name)),
+      isRanged_(isRanged),
+      rangeDelimiter_(rangeDelimiter),
+      isQueryField_(isQueryField),
+      isNormalizeField_(isNormalizeField),
+      isOutputOnlyField_(isOutputOnlyField),
+      isWordListField_(isWordListField),
+      isCaseSensitive_(isCaseSensitive),
+      allow_(allowFlags) {
+  if (isRanged && (isQueryField || isNormalizeField || isOutputOnlyField || isWordListField))
+    throw std::logic_error("Ranged field " + name +
+                           " cannot also be a query field, normalize field, output only field, or word list field");
+  if (isRanged && isCaseSensitive) throw std::logic_error("Ranged field " + name + " cannot be case-sensitive");
+  if (!isRanged && isOutputOnlyField && (isQueryField || isNormalizeField || isWordListField))
+    throw std::logic_error("Output only field " + name +
+                           " cannot also be a query field, normalize field, or word list field");
+}
+
+namespace {
+
+std::uint32_t statisticsLength(std::u16string_view value) {
+  std::uint32_t length = 1;
+  for (size_t i = 1; i < value.size(); ++i)
+    if (value[i] != u' ') ++length;
+  return length;
+}
+
+}  // namespace
+
+void Field::updateStatistics(std::u16string_view value) {
+  if (value.empty()) return;
+  std::uint32_t length = statisticsLength(value);
+  std::uint32_t words = 1;
+  for (size_t i = 1; i < value.size(); ++i)
+    if (value[i] == u' ' && value[i - 1] != u' ') ++words;
+  minLength_ = std::min(minLength_, length);
+  maxLength_ = std::max(maxLength_, length);
+  minWords_ = std::min(minWords_, words);
+  maxWords_ = std::max(maxWords_, words);
+  if (hasDigit_ && hasUpper_ && hasLower_ && hasPunct_) return;
+  for (char16_t c : value) {
+    if (!hasDigit_ && isDigitChar(c)) hasDigit_ = true;
+    if (!hasUpper_ && isUpperChar(c)) hasUpper_ = true;
+    if (!hasLower_ && isLowerChar(c)) hasLower_ = true;
+    if (!hasPunct_ && isPunctChar(c)) hasPunct_ = true;
+  }
+}
+
+void Field::updateMaxLength(std::u16string_view value) {
+  maxLength_ = std::max(maxLength_, value.empty() ? 0u : statisticsLength(value));
+}
+
+}  // namespace Kavo

@@ -1,0 +1,91 @@
+// A named field of the directory data: its fixed properties, its slot in a record and the
+// statistics gathered from its values. Created only through the field registry.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Kavo {
+
+// Noise tolerances of a ranged field's values, in their fixed order.
+struct AllowFlags {
+  bool allowLeadingAlphaNoise = false;
+  bool allowMissingTrailingAlpha = false;
+  bool allowTrailingAlphaNoise = false;
+  bool allowTrailingDashNoise = false;
+  bool allowTrailingSlashNoise = false;
+  bool allowTransposedAlpha = false;
+
+  bool operator==(const AllowFlags&) const = default;
+};
+
+class Field {
+ public:
+  // Applies the property rules; throws std::logic_error naming the broken rule.
+  Field(const std::string& name, bool isRanged, char rangeDelimiter, bool isQueryField, bool isNormalizeField,
+        bool isOutputOnlyField, bool isWordListField, bool isCaseSensitive, const AllowFlags& allowFlags);
+
+  // Folds one value into the statistics: length (characters other than spaces after the first),
+  // word count, and the digit/upper/lower/punctuation flags. An empty value changes nothing.
+  void updateStatistics(std::u16string_view value);
+  // Raises maxLength to the length of value counted as updateStatistics counts it (0 when empty).
+  void updateMaxLength(std::u16string_view value);
+
+  const std::string& name() const { return name_; }
+  const std::u16string& wideName() const { return wideName_; }
+  bool isRanged() const { return isRanged_; }
+  char rangeDelimiter() const { return rangeDelimiter_; }
+  bool isQueryField() const { return isQueryField_; }
+  bool isNormalizeField() const { return isNormalizeField_; }
+  bool isOutputOnlyField() const { return isOutputOnlyField_; }
+  bool isWordListField() const { return isWordListField_; }
+  bool isCaseSensitive() const { return isCaseSensitive_; }
+  const AllowFlags& allowFlags() const { return allow_; }
+  bool allowLeadingAlphaNoise() const { return allow_.allowLeadingAlphaNoise; }
+  bool allowMissingTrailingAlpha() const { return allow_.allowMissingTrailingAlpha; }
+  bool allowTrailingAlphaNoise() const { return allow_.allowTrailingAlphaNoise; }
+  bool allowTrailingDashNoise() const { return allow_.allowTrailingDashNoise; }
+  bool allowTrailingSlashNoise() const { return allow_.allowTrailingSlashNoise; }
+  bool allowTransposedAlpha() const { return allow_.allowTransposedAlpha; }
+
+  std::uint32_t minLength() const { return minLength_; }
+  std::uint32_t maxLength() const { return maxLength_; }
+  std::uint32_t minWords() const { return minWords_; }
+  std::uint32_t maxWords() const { return maxWords_; }
+  bool hasDigit() const { return hasDigit_; }
+  bool hasUpper() const { return hasUpper_; }
+  bool hasLower() const { return hasLower_; }
+  bool hasPunct() const { return hasPunct_; }
+
+  // Slot in the record: index into values (value field) or rangedValues (ranged field);
+  // -1 for output-only and word-list fields.
+  std::int32_t id() const { return id_; }
+  void setId(std::int32_t id) { id_ = id; }
+
+ private:
+  std::string name_;
+  std::u16string wideName_;
+  bool isRanged_;
+  char rangeDelimiter_;
+  bool isQueryField_;
+  bool isNormalizeField_;
+  bool isOutputOnlyField_;
+  bool isWordListField_;
+  bool isCaseSensitive_;
+  std::uint32_t minLength_ = 4294967295u;
+  std::uint32_t maxLength_ = 0;
+  std::uint32_t minWords_ = 4294967295u;
+  std::uint32_t maxWords_ = 0;
+  bool hasDigit_ = false;
+  bool hasUpper_ = false;
+  bool hasLower_ = false;
+  bool hasPunct_ = false;
+  AllowFlags allow_;
+  std::int32_t id_ = -1;
+};
+
+using FieldPtr = std::shared_ptr<Field>;
+
+}  // namespace Kavo

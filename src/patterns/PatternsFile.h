@@ -1,0 +1,42 @@
+// The address patterns file container. A ".xml" file is plain XML taken as 8-bit characters; an
+// ".exml" file holds UTF-16LE text whose first code unit (a byte-order mark or the first
+// character) is in plain and whose rest is encrypted with ARC4 as one stream. The decrypted text
+// starts with a bracketed header "[name=value;...]" that must name format=exml and version=1;
+// the XML text follows it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Kavo {
+
+using PatternsKey = std::array<std::uint8_t, 16>;
+
+// The 10-byte passphrase built from the build's patterns key settings: each byte of the constant
+// increased by the added amount (modulo 256), then the order of the ten bytes reversed.
+std::string patternsPassphrase();
+
+// PBKDF1 with MD5, one iteration, no salt, 5 bytes, followed by 11 zero bytes.
+PatternsKey derivePatternsKey(std::string_view passphrase);
+
+// ARC4 over the whole byte sequence as one stream (output length = input length). The cipher is
+// its own inverse, so encryptData is the same transformation under the name of its use.
+std::vector<std::uint8_t> decryptData(const PatternsKey& key, const std::vector<std::uint8_t>& data);
+std::vector<std::uint8_t> encryptData(const PatternsKey& key, const std::vector<std::uint8_t>& data);
+
+// Reads a ".xml" or ".exml" patterns file and returns its XML text with white space trimmed from
+// both ends. Throws std::runtime_error "Cannot open patterns file", std::invalid_argument
+// "Invalid file name extension for patterns file", std::runtime_error "Size is not a multiple
+// of sizeof(T)", std::invalid_argument "Patterns file header is missing" or "Invalid patterns
+// file header".
+std::u16string readPatternsFile(const std::u16string& path);
+
+// Writes an ".exml" container holding xmlText: the byte-order mark, then the header
+// "[format=exml;version=1]" and the text, encrypted with the build's patterns key.
+// Throws std::runtime_error when the file cannot be written.
+void writeEncryptedPatternsFile(const std::u16string& path, std::u16string_view xmlText);
+
+}  // namespace Kavo

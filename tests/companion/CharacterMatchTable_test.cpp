@@ -1,0 +1,139 @@
+#include "companion/CharacterMatchTable.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "platform/Program.h"
+#include "platform/Text.h"
+#include "support/CaptureLog.h"
+#include "support/ScopedTimeZone.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string utcNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%m/%d/%Y at %H:%M", &utc);
+  return text;
+}
+
+class CharacterMatchTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "charmatch-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    table = dir / "city_CharMatchTable.txt";
+    backup = dir / "city_CharMatchTable_old.txt";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  bool writeTable(const std::set<char16_t>& characters, KavoTest::CaptureLog& cap) {
+    return Kavo::WriteCharacterMatchTable(characters, Kavo::toWide(table.string()), u"/data/Z\u00fcrich/city.xml",
+                                          "City \xC3\xA9", "2024.1", cap.log);
+  }
+
+  fs::path dir, table, backup;
+};
+
+TEST_F(CharacterMatchTableTest, MatchesGoldenFile) {
+  // Given out of order; a character outside the BMP arrives as its two surrogate units.
+  std::set<char16_t> characters = {u'\u20AC', u'\u00E4', u'\u00C4', u'!', u'~', u'\u00DF', u'\u00D6', 0xD83D, 0xDE00};
+  KavoTest::ScopedTimeZone zone("KST-9");  // the stamp must be UTC, not local time
+  KavoTest::CaptureLog cap;
+  std::string before = utcNow();
+  ASSERT_TRUE(writeTable(characters, cap));
+  std::string after = utcNow();
+
+  std::string actual = readFile(table);
+  std::smatch stamp;
+  const std::regex stampLine("\\*\\* Generated on:    (\\d\\d/\\d\\d/\\d\\d\\d\\d at \\d\\d:\\d\\d) UTC\r\n");
+  ASSERT_TRUE(std::regex_search(actual, stamp, stampLine));
+  EXPECT_TRUE(stamp[1] == before || stamp[1] == after) << stamp[1] << " is not UTC now (" << before << ")";
+  actual.replace(stamp.position(1), stamp.length(1), "MM/DD/YYYY at HH:MM");
+
+  std::string golden = readFile(TAMSIC_TEST_DATA "/table_golden.txt");
+  golden.replace(golden.find("{VERSION}"), 9, Kavo::GetProgramVersion().text());
+  EXPECT_EQ(actual, golden);
+
+  std::string path = table.string();
+  EXPECT_EQ(cap.messages(), (std::vector<std::string>{"I Address and/or alias data contained non-OCR characters",
+                                                      "I Created character match table file " + path}));
+}
+
+TEST_F(CharacterMatchTableTest, ExistingTableIsMovedToOld) {
+  std::ofstream(table) << "hand-made mappings";
+  std::ofstream(backup) << "older backup";
+  KavoTest::CaptureLog cap;
+  ASSERT_TRUE(writeTable({u'\u00C4'}, cap));
+  EXPECT_EQ(readFile(backup), "hand-made mappings");
+  EXPECT_NE(readFile(table).find("** U+00c4\r\n\xC3\x84 -> \r\n"), std::string::npos);
+}
+
+TEST_F(CharacterMatchTableTest, NoCharactersWritesNothing) {
+  KavoTest::CaptureLog cap;
+  ASSERT_TRUE(writeTable({}, cap));
+  EXPECT_FALSE(fs::exists(table));
+  EXPECT_TRUE(cap.messages().empty());
+
+  // An existing table is still moved aside first.
+  std::ofstream(table) << "old";
+  ASSERT_TRUE(writeTable({}, cap));
+  EXPECT_FALSE(fs::exists(table));
+  EXPECT_EQ(readFile(backup), "old");
+}
+
+TEST_F(CharacterMatchTableTest, UnopenableFileIsReportedAndFalse) {
+  table = dir / "missing" / "city_CharMatchTable.txt";
+  KavoTest::CaptureLog cap;
+  EXPECT_FALSE(writeTable({u'\u00C4'}, cap));
+  EXPECT_TRUE(cap.contains("E Cannot open character match table file " + table.string() + " for writing"));
+}
+
+TEST_F(CharacterMatchTableTest, BackupThatCannotBeRemovedThrows) {
+  std::ofstream(table) << "old";
+  fs::create_directories(backup / "inside");  // a non-empty folder where the backup goes
+  KavoTest::CaptureLog cap;
+  try {
+    writeTable({u'\u00C4'}, cap);
+    FAIL() << "no exception";
+  } catch (const fs::filesystem_error& e) {
+    EXPECT_NE(std::string(e.what()).find("remove"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(readFile(table), "old");
+}
+
+// A table cut short by a failing write must not be left behind as if complete.
+TEST_F(CharacterMatchTableTest, FailedWriteRemovesTheFile) {
+  auto child = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{300, 300};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    KavoTest::CaptureLog cap;
+    bool ok = writeTable({u'\u00C4'}, cap);
+    bool reported = cap.contains("E Cannot write character match table file ");
+    std::_Exit(!ok && reported && !fs::exists(table) ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "definition/Field.h"
+
+#include <gtest/gtest.h>
+
+#include "definition/DbRecord.h"
+
+using namespace Kavo;
+
+TEST(Field, StatisticsLengthWordsAndClasses) {
+  struct Case {
+    std::u16string value;
+    unsigned length, words;
+    bool digit, upper, lower, punct;
+  } cases[] = {
+      {u"MAIN  ST", 6, 2, false, true, false, false},
+      {u"A", 1, 1, false, true, false, false},
+      {u"AB ", 2, 2, false, true, false, false},  // a trailing space counts one more word
+      {u" AB", 3, 1, false, true, false, false},  // a leading space counts in the length
+      {u"1212", 4, 1, true, false, false, false},
+      {u"\u00D1", 1, 1, false, true, false, false},
+      {u"\u00B2", 1, 1, true, false, false, true},
+      {u"o'b", 3, 1, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    Field f("F", false, 0, false, false, false, false, false, {});
+    f.updateStatistics(c.value);
+    SCOPED_TRACE(std::string(c.value.begin(), c.value.end()));
+    EXPECT_EQ(f.minLength(), c.length);
+    EXPECT_EQ(f.maxLength(), c.length);
+    EXPECT_EQ(f.minWords(), c.words);
+    EXPECT_EQ(f.maxWords(), c.words);
+    EXPECT_EQ(f.hasDigit(), c.digit);
+    EXPECT_EQ(f.hasUpper(), c.upper);
+    EXPECT_EQ(f.hasLower(), c.lower);
+    EXPECT_EQ(f.hasPunct(), c.punct);
+  }
+}
+
+TEST(Field, StatisticsAccumulateAndIgnoreEmpty) {
+  Field f("F", false, 0, false, false, false, false, false, {});
+  f.updateStatistics(u"");
+  EXPECT_EQ(f.minLength(), 4294967295u);
+  EXPECT_EQ(f.maxLength(), 0u);
+  f.updateStatistics(u"ELM ST");
+  f.updateStatistics(u"A");
+  f.updateMaxLength(u"1234567");
+  EXPECT_EQ(f.minLength(), 1u);
+  EXPECT_EQ(f.maxLength(), 7u);
+  EXPECT_EQ(f.minWords(), 1u);
+  EXPECT_EQ(f.maxWords(), 2u);
+}
+
+TEST(DbRecord, ValueText) {
+  Field value("CITY", false, 0, true, false, false, false, false, {});
+  value.setId(1);
+  Field house("HOUSE", true, 0, false, false, false, false, false, {});
+  house.setId(0);
+  Field slash("UNIT", true, '/', false, false, false, false, false, {});
+  slash.setId(1);
+  Field output("ID", false, 0, false, false, true, false, false, {});
+
+  DbRecord r(2, 2);
+  r.values[1] = u"AUSTIN";
+  r.rangedValues[0] = {u"", u"100", u"198", RangeType::Even};
+  r.rangedValues[1] = {u"", u"1", u"99", RangeType::Odd};
+  EXPECT_EQ(r.getValueText(value), u"AUSTIN");
+  EXPECT_EQ(r.getValueText(house), u"100-198 [E]");
+  EXPECT_EQ(r.getValueText(slash), u"1/99 [O]");
+  r.rangedValues[0].upperBound.clear();
+  EXPECT_EQ(r.getValueText(house), u"");
+  r.rangedValues[0].text = u"12A";
+  EXPECT_EQ(r.getValueText(house), u"12A");
+  EXPECT_THROW(r.getValueText(output), std::logic_error);
+  value.setId(5);
+  EXPECT_THROW(r.getValueText(value), std::out_of_range);
+}
