@@ -1,0 +1,197 @@
+#include "input/CharDecoders.h"
+
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace Kavo {
+
+namespace {
+
+constexpr char16_t kNoChar = 0xFFFF;
+
+// Bytes 0x80-0x9F of Windows-1252; the other bytes are their own code unit.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, kNoChar, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030,  0x0160, 0x2039, 0x0152, kNoChar, 0x017D, kNoChar,  // 88-8F
+    kNoChar, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122,  0x0161, 0x203A, 0x0153, kNoChar, 0x017E, 0x0178,  // 98-9F
+};
+
+struct Windows1252Table {
+  char16_t unit[256];
+  constexpr Windows1252Table() : unit() {
+    for (int b = 0; b < 256; ++b) unit[b] = static_cast<char16_t>(b);
+    for (int b = 0; b < 32; ++b) unit[0x80 + b] = kWindows1252High[b];
+  }
+};
+constexpr Windows1252Table kWindows1252;
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// Copies the run of ASCII bytes at in[i...] 8 at a time; returns the new index.
+inline std::size_t copyAscii(const unsigned char* in, std::size_t size, std::size_t i, char16_t* out) {
+  while (i + 8 <= size) {
+    std::uint64_t w;
+    std::memcpy(&w, in + i, 8);
+    if (w & kHighBits) break;
+    for (int k = 0; k < 8; ++k) out[i + k] = in[i + k];
+    i += 8;
+  }
+  return i;
+}
+
+std::exception_ptr invalidUtf8() { return std::make_exception_ptr(std::invalid_argument("Invalid UTF-8 sequence")); }
+
+}  // namespace
+
+char16_t Windows1252Decoder::toUnit(unsigned char byte) { return kWindows1252.unit[byte]; }
+
+DecodeResult Windows1252Decoder::decode(const unsigned char* in, std::size_t size, bool, char16_t* out) const {
+  DecodeResult r;
+  std::size_t i = 0;
+  while (i < size) {
+    i = copyAscii(in, size, i, out);
+    for (std::size_t stop = i + 8 < size ? i + 8 : size; i < stop; ++i) {
+      const char16_t u = kWindows1252.unit[in[i]];
+      if (u == kNoChar) {
+        static const char hex[] = "0123456789abcdef";
+        std::string message = "The character 0x";
+        message += hex[in[i] >> 4];
+        message += hex[in[i] & 0xF];
+        message += " is invalid for code page Windows-1252";
+        r.error = std::make_exception_ptr(std::out_of_range(message));
+        r.consumed = r.written = i;
+        return r;
+      }
+      out[i] = u;
+    }
+  }
+  r.consumed = r.written = size;
+  return r;
+}
+
+DecodeResult Utf8Decoder::decode(const unsigned char* in, std::size_t size, bool last, char16_t* out) const {
+  DecodeResult r;
+  std::size_t i = 0, o = 0;
+  while (i < size) {
+    // ASCII runs, eight bytes at a time, then one byte at a time.
+    while (i + 8 <= size) {
+      std::uint64_t w;
+      std::memcpy(&w, in + i, 8);
+      if (w & kHighBits) break;
+      for (int k = 0; k < 8; ++k) out[o + k] = in[i + k];
+      i += 8;
+      o += 8;
+    }
+    if (i >= size) break;
+    const unsigned c = in[i];
+    if (c < 0x80) {
+      out[o++] = static_cast<char16_t>(c);
+      ++i;
+      continue;
+    }
+    std::size_t need;
+    char32_t cp;
+    unsigned lo = 0x80, hi = 0xBF;  // range of the second byte
+    if (c < 0xC2) {
+      r.error = invalidUtf8();  // a continuation byte, or the lead of an overlong form
+      break;
+    } else if (c < 0xE0) {
+      need = 1;
+      cp = c & 0x1F;
+    } else if (c < 0xF0) {
+      need = 2;
+      cp = c & 0x0F;
+      if (c == 0xE0) lo = 0xA0;        // overlong
+      else if (c == 0xED) hi = 0x9F;   // surrogates
+    } else if (c < 0xF5) {
+      need = 3;
+      cp = c & 0x07;
+      if (c == 0xF0) lo = 0x90;        // overlong
+      else if (c == 0xF4) hi = 0x8F;   // above U+10FFFF
+    } else {
+      r.error = invalidUtf8();
+      break;
+    }
+    const std::size_t avail = size - i - 1 < need ? size - i - 1 : need;
+    bool valid = true;
+    for (std::size_t k = 1; k <= avail; ++k) {
+      const unsigned b = in[i + k];
+      if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) {
+        valid = false;
+        break;
+      }
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    if (!valid || (avail < need && last)) {
+      r.error = invalidUtf8();
+      break;
+    }
+    if (avail < need) break;  // the rest of the sequence comes with the next block
+    if (cp < 0x10000) {
+      out[o++] = static_cast<char16_t>(cp);
+    } else {
+      cp -= 0x10000;
+      out[o++] = static_cast<char16_t>(0xD800 + (cp >> 10));
+      out[o++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+    i += need + 1;
+  }
+  r.consumed = i;
+  r.written = o;
+  return r;
+}
+
+DecodeResult Utf16Decoder::decode(const unsigned char* in, std::size_t size, bool last, char16_t* out) const {
+  DecodeResult r;
+  const std::size_t units = size / 2;
+  const int first = bigEndian_ ? 8 : 0, second = bigEndian_ ? 0 : 8;
+  std::size_t i = 0;
+  auto unitAt = [&](std::size_t k) {
+    return static_cast<char16_t>((in[2 * k] << first) | (in[2 * k + 1] << second));
+  };
+  for (; i < units; ++i) {
+    const char16_t u = unitAt(i);
+    if ((u & 0xF800) != 0xD800) {
+      out[i] = u;
+      continue;
+    }
+    if (u >= 0xDC00) break;  // a low surrogate without its high one
+    if (i + 1 == units) {
+      if (last) break;
+      r.consumed = 2 * i;  // the pair is completed by the next block
+      r.written = i;
+      return r;
+    }
+    const char16_t next = unitAt(i + 1);
+    if (next < 0xDC00 || next > 0xDFFF) break;
+    out[i] = u;
+    out[i + 1] = next;
+    ++i;
+  }
+  r.consumed = 2 * i;
+  r.written = i;
+  if (i < units || (last && size % 2 != 0))
+    r.error = std::make_exception_ptr(
+        std::invalid_argument(bigEndian_ ? "Invalid UTF-16 (BE) sequence" : "Invalid UTF-16 (LE) sequence"));
+  return r;
+}
+
+std::unique_ptr<CharDecoder> makeCharDecoder(CharEncoding encoding) {
+  switch (encoding) {
+    case CharEncoding::Windows1252:
+      return std::make_unique<Windows1252Decoder>();
+    case CharEncoding::Utf8:
+      return std::make_unique<Utf8Decoder>();
+    case CharEncoding::Utf16Le:
+      return std::make_unique<Utf16Decoder>(false);
+    case CharEncoding::Utf16Be:
+      return std::make_unique<Utf16Decoder>(true);
+    default:
+      throw std::logic_error("This encoding is not currently supported");
+  }
+}
+
+}  // namespace Kavo

@@ -1,0 +1,103 @@
+#include "input/CharRules.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/CharClasses.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Kavo {
+
+namespace {
+
+[[noreturn]] void refuseUnprintable(const char* prefix, char16_t unit) {
+  static const char hex[] = "0123456789abcdef";
+  std::string message = prefix;
+  for (int shift = 12; shift >= 0; shift -= 4) message += hex[(unit >> shift) & 0xF];
+  throw std::invalid_argument(message);
+}
+
+}  // namespace
+
+std::u16string_view trimSpaces(std::u16string_view value) {
+  std::size_t end = value.size();
+  while (end > 0 && isSpaceChar(value[end - 1])) --end;
+  std::size_t begin = 0;
+  while (begin < end && isSpaceChar(value[begin])) ++begin;
+  return value.substr(begin, end - begin);
+}
+
+void trimSpaces(std::u16string& value) {
+  std::size_t end = value.size();
+  while (end > 0 && isSpaceChar(value[end - 1])) --end;
+  value.resize(end);
+  std::size_t begin = 0;
+  while (begin < end && isSpaceChar(value[begin])) ++begin;
+  if (begin > 0) value.erase(0, begin);
+}
+
+void collapseSpaces(std::u16string& value) {
+  if (value.size() < 2) return;
+  char16_t* data = value.data();
+  const std::size_t size = value.size();
+  std::size_t out = 0;
+  bool inRun = false;
+  for (std::size_t i = 0; i < size; ++i) {
+    const char16_t c = data[i];
+    if (isSpaceChar(c)) {
+      if (!inRun) data[out++] = u' ';
+      inRun = true;
+    } else {
+      data[out++] = c;
+      inRun = false;
+    }
+  }
+  value.resize(out);
+}
+
+void foldValue(std::u16string& value) {
+  char16_t* p = value.data();
+  char16_t* const end = p + value.size();
+#if defined(__SSE2__)
+  // Eight ASCII units at a time: a-z minus 0x20; any other unit goes through the table.
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i beforeA = _mm_set1_epi16(u'a' - 1), afterZ = _mm_set1_epi16(u'z' + 1);
+  const __m128i caseBit = _mm_set1_epi16(0x20);
+  while (end - p >= 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF) {
+      for (int k = 0; k < 8; ++k) p[k] = toUpperChar(p[k]);
+    } else {
+      const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
+      v = _mm_sub_epi16(v, _mm_and_si128(lower, caseBit));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    }
+    p += 8;
+  }
+#endif
+  for (; p != end; ++p) *p = toUpperChar(*p);
+}
+
+void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr) {
+  // Most values hold only OCR characters: find the first one that is not, without touching the set.
+  std::size_t i = 0;
+  const std::size_t size = value.size();
+  while (i < size && isOcrChar(value[i])) ++i;
+  for (; i < size; ++i) {
+    const char16_t c = value[i];
+    const std::uint8_t flags = charFlags(c);
+    if (flags & CharTables::kOcr) continue;
+    if (!(flags & CharTables::kPrint)) refuseUnprintable("Field contains unprintable character 0x", c);
+    nonOcr.insert(c);
+  }
+}
+
+void checkAliasCharacters(std::u16string_view value) {
+  for (char16_t c : value)
+    if (!isPrintChar(c)) refuseUnprintable("Alias definition contains unprintable character 0x", c);
+}
+
+}  // namespace Kavo

@@ -1,0 +1,32 @@
+// Character rules shared by the data file readers: trimming and collapsing whitespace, folding to
+// uppercase, and the checks that refuse unprintable characters and collect the characters that an
+// OCR front end may not produce. Whitespace is the 27 code units of Kavo::isSpaceChar.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace Kavo {
+
+// Removes trailing, then leading whitespace (a leading U+FEFF too).
+void trimSpaces(std::u16string& value);
+std::u16string_view trimSpaces(std::u16string_view value);
+
+// For a value of two or more units: every whitespace unit becomes U+0020 and each run of them is
+// reduced to one space. Shorter values are left as they are.
+void collapseSpaces(std::u16string& value);
+
+// Replaces every code unit by its entry in the uppercase table.
+void foldValue(std::u16string& value);
+
+// Accepts the OCR characters; refuses an unprintable unit with std::invalid_argument
+// "Field contains unprintable character 0x0009" (four lowercase hex digits); inserts every other
+// unit into nonOcr. Units before a refused one have been inserted already.
+void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr);
+
+// Refuses the first unprintable unit with std::invalid_argument
+// "Alias definition contains unprintable character 0x...."; collects nothing.
+void checkAliasCharacters(std::u16string_view value);
+
+}  // namespace Kavo

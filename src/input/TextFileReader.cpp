@@ -1,0 +1,150 @@
+#include "input/TextFileReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/FileSystem.h"
+
+namespace Kavo {
+
+namespace {
+
+// Bytes of a multi-byte sequence that a block may leave for the next one (UTF-8: 3, UTF-16: 3).
+constexpr std::size_t kMaxCarry = 4;
+
+// First line feed in [p, end), or end.
+const char16_t* findLineFeed(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi16(0x000A);
+  while (end - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, lf));
+    if (mask != 0) return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    p += 8;
+  }
+#endif
+  while (p != end && *p != u'\n') ++p;
+  return p;
+}
+
+// The default ANSI code page of the user's locale. Linux has no such setting, so it is unknown.
+std::string userLocaleCodePage() { return std::string(); }
+
+}  // namespace
+
+TextFileReader::TextFileReader(std::size_t blockSize)
+    : blockSize_(blockSize == 0 ? 1 : blockSize), bytes_(blockSize_ + kMaxCarry), units_(blockSize_ + kMaxCarry) {}
+
+TextFileReader::~TextFileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextFileReader::open(const std::u16string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = ::open(toFsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  fileSize_ = static_cast<std::uint64_t>(st.st_size);
+  carry_ = pos_ = end_ = 0;
+  atEnd_ = false;
+  error_ = nullptr;
+  return true;
+}
+
+std::size_t TextFileReader::peekStart(unsigned char* out, std::size_t n) const {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+void TextFileReader::setDecoder(std::unique_ptr<CharDecoder> decoder) { decoder_ = std::move(decoder); }
+
+bool TextFileReader::fill() {
+  for (;;) {
+    if (error_) std::rethrow_exception(error_);
+    if (atEnd_ || fd_ < 0) return false;
+    if (!decoder_) throw std::logic_error("No character encoding set for the data file");
+    ssize_t got;
+    do {
+      got = ::read(fd_, bytes_.data() + carry_, blockSize_);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      error_ = std::make_exception_ptr(std::runtime_error(std::string("Cannot read file: ") + std::strerror(errno)));
+      continue;
+    }
+    const std::size_t n = carry_ + static_cast<std::size_t>(got);
+    const bool last = got == 0;
+    const DecodeResult r = decoder_->decode(bytes_.data(), n, last, units_.data());
+    pos_ = 0;
+    end_ = r.written;
+    carry_ = n - r.consumed;
+    if (carry_ > 0) std::memmove(bytes_.data(), bytes_.data() + r.consumed, carry_);
+    if (r.error)
+      error_ = r.error;  // raised once the units before it are used up
+    else if (last)
+      atEnd_ = true;
+    if (end_ > 0) return true;
+  }
+}
+
+bool TextFileReader::readLine(std::u16string& line) {
+  line.clear();
+  bool any = false;
+  for (;;) {
+    if (pos_ == end_ && !fill()) return any;
+    const char16_t* begin = units_.data() + pos_;
+    const char16_t* end = units_.data() + end_;
+    const char16_t* lf = findLineFeed(begin, end);
+    line.append(begin, lf);
+    if (lf != end) {
+      pos_ = static_cast<std::size_t>(lf - units_.data()) + 1;
+      return true;
+    }
+    pos_ = end_;
+    any = true;
+  }
+}
+
+void applyCharEncoding(Log& log, TextFileReader& reader, std::string_view attributeText) {
+  CharEncoding encoding;
+  if (attributeText == "Autodetect") {
+    unsigned char first[4] = {0, 0, 0, 0};
+    const std::size_t got = reader.fileSize() < 4 ? 0 : reader.peekStart(first, 4);
+    encoding = detectCharEncoding(first, got);
+    log.CreateLogLine(LogLevel::Info) << "Detected character encoding " << charEncodingDisplayName(encoding);
+  } else {
+    encoding = parseCharEncoding(attributeText);
+    log.CreateLogLine(LogLevel::Info) << "Using character encoding " << charEncodingDisplayName(encoding);
+  }
+  if (encoding == CharEncoding::Windows1252) {
+    const std::string codePage = userLocaleCodePage();
+    if (codePage.empty() || codePage == "0")
+      log.CreateLogLine(LogLevel::Warning)
+          << "Cannot determine default code page for user locale - Unicode data file is recommended";
+    else if (codePage != "1252")
+      log.CreateLogLine(LogLevel::Warning)
+          << "Default code page for user locale is not Windows-1252 - Unicode data file is recommended";
+  }
+  reader.setDecoder(makeCharDecoder(encoding));
+}
+
+}  // namespace Kavo

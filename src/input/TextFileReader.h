@@ -1,0 +1,73 @@
+// Reads a data file line by line as UTF-16 text. The file is read in large blocks, each block is
+// decoded at once, and lines are cut at U+000A, which is removed; a carriage return before it and
+// a byte order mark at the start stay in the line. Reading a line allocates nothing once the line
+// buffer has grown to the longest line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/CharDecoders.h"
+#include "log/KavoLog.h"
+
+namespace Kavo {
+
+class TextFileReader {
+ public:
+  static constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+
+  // blockSize: bytes read and decoded at a time (tests use tiny blocks to cut sequences).
+  explicit TextFileReader(std::size_t blockSize = kDefaultBlockSize);
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
+  // Opens the file for reading from its start. False when it cannot be opened.
+  bool open(const std::u16string& path);
+  bool isOpen() const { return fd_ >= 0; }
+
+  // Size of the open file in bytes, taken when it was opened.
+  std::uint64_t fileSize() const { return fileSize_; }
+
+  // Copies up to n bytes from the start of the file into out without moving the read position;
+  // returns the number copied.
+  std::size_t peekStart(unsigned char* out, std::size_t n) const;
+
+  // Sets the decoder; must be called before the first readLine.
+  void setDecoder(std::unique_ptr<CharDecoder> decoder);
+
+  // Reads the next line into `line` (its capacity is reused). False at the end of the file when
+  // no character is left; a last line without line feed is still returned. A malformed sequence
+  // raises the decoder's exception when the line that holds it is read (lines before it are
+  // delivered); from then on every call raises it again. A failing read of the file raises
+  // std::runtime_error.
+  bool readLine(std::u16string& line);
+
+ private:
+  bool fill();
+
+  int fd_ = -1;
+  std::uint64_t fileSize_ = 0;
+  std::size_t blockSize_;
+  std::unique_ptr<CharDecoder> decoder_;
+  std::vector<unsigned char> bytes_;  // a block plus the unconsumed tail of the one before
+  std::size_t carry_ = 0;             // unconsumed bytes at the front of bytes_
+  std::vector<char16_t> units_;       // decoded units of the current block
+  std::size_t pos_ = 0, end_ = 0;     // unread units_[pos_, end_)
+  bool atEnd_ = false;
+  std::exception_ptr error_;
+};
+
+// Chooses the decoder of a data file from the `charEncoding` attribute text: "Autodetect" detects
+// it from the first four bytes and logs "Detected character encoding " + name; any other text
+// must be an encoding name and logs "Using character encoding " + name. UTF-32 is refused with
+// std::logic_error "This encoding is not currently supported". For Windows-1252 a warning says
+// that the user locale's code page is unknown and a Unicode data file is recommended.
+void applyCharEncoding(Log& log, TextFileReader& reader, std::string_view attributeText);
+
+}  // namespace Kavo

@@ -1,0 +1,148 @@
+#include "input/CadLineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/token_functions.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::u16string> columnsOf(const Kavo::DelimitedCadLineReader& reader) {
+  std::vector<std::u16string> out;
+  for (std::uint32_t p = 1; p <= reader.columnCount(); ++p) out.push_back(reader.getColumn(p, false));
+  return out;
+}
+
+struct FixedCase {
+  std::uint32_t begin, end;
+  bool collapse;
+  const char16_t* value;  // expected text, or nullptr
+  const char* error;
+};
+
+TEST(FixedCadLineReader, GetColumns) {
+  Kavo::FixedCadLineReader reader;
+  reader.setLine(u"12345 MAIN\t\tST   X\r");  // 19 units with the carriage return
+  const FixedCase cases[] = {
+      {1, 5, true, u"12345", nullptr},
+      {6, 18, true, u"MAIN ST X", nullptr},
+      {6, 18, false, u"MAIN\t\tST   X", nullptr},
+      {19, 19, true, u"", nullptr},          // the carriage return trims away
+      {7, 7, true, u"M", nullptr},
+      {0, 3, true, nullptr, "0 is not a valid column number"},
+      {3, 0, true, nullptr, "0 is not a valid column number"},
+      {5, 4, true, nullptr, "Value of beginCol cannot be greater than endCol"},
+      {20, 21, true, nullptr, "Value of beginCol is greater than line length"},
+      {18, 20, true, nullptr, "Value of endCol is greater than line length"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.begin << "-" << c.end);
+    try {
+      EXPECT_EQ(reader.getColumns(c.begin, c.end, c.collapse), c.value ? c.value : u"<error>");
+      EXPECT_EQ(c.error, nullptr);
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), c.error ? c.error : "<none>");
+    }
+  }
+  EXPECT_THROW(reader.getColumns(0, 1, true), std::out_of_range);
+  EXPECT_THROW(reader.getColumns(2, 1, true), std::invalid_argument);
+  // Columns 10-12 against lines of 11 and 9 units.
+  reader.setLine(u"12345678901");
+  EXPECT_THROW(reader.getColumns(10, 12, true), std::out_of_range);
+  reader.setLine(u"123456789");
+  try {
+    reader.getColumns(10, 12, true);
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "Value of beginCol is greater than line length");
+  }
+}
+
+struct SplitCase {
+  char delimiter;
+  std::u16string line;
+  std::vector<std::u16string> columns;
+};
+
+TEST(DelimitedCadLineReader, Splits) {
+  const SplitCase cases[] = {
+      {',', u"a,\"b,c\",d", {u"a", u"b,c", u"d"}},              // quoted comma stays inside
+      {',', u"a,b,", {u"a", u"b", u""}},                         // trailing comma: one more column
+      {',', u"a,\"b c", {u"a", u"b c"}},                         // unclosed quote runs to the end
+      {',', u"x\\ny,\\\"q\\\",\\,,\\\\", {u"x\ny", u"\"q\"", u",", u"\\"}},
+      {',', u"\"\",a\"b\"c", {u"", u"abc"}},
+      {'|', u"a|\"b|c\"|", {u"a", u"\"b", u"c\"", u""}},         // no quoting for other delimiters
+      {'\t', u"\ta\t\t", {u"", u"a", u"", u""}},
+      {' ', u"  ", {u"", u"", u""}},
+      {'|', u"", {u""}},
+      {'\xA7', u"a\u00A7b", {u"a", u"b"}},                       // an 8-bit delimiter compares as unsigned
+  };
+  for (const auto& c : cases) {
+    Kavo::DelimitedCadLineReader reader(c.delimiter);
+    reader.setLine(c.line);
+    EXPECT_EQ(columnsOf(reader), c.columns) << "delimiter " << c.delimiter;
+    EXPECT_EQ(reader.expectedColumnCount(), c.columns.size());
+  }
+}
+
+TEST(DelimitedCadLineReader, EscapeErrors) {
+  const std::pair<std::u16string, const char*> cases[] = {
+      {u"a,b\\x,c", "unknown escape sequence"},
+      {u"a,b\\", "cannot end with escape"},
+  };
+  for (const auto& [line, message] : cases) {
+    Kavo::DelimitedCadLineReader reader(',');
+    try {
+      reader.setLine(line);
+      ADD_FAILURE() << message;
+    } catch (const boost::escaped_list_error& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
+    // The column split before the error stays; the count is not set.
+    EXPECT_EQ(columnsOf(reader), std::vector<std::u16string>{u"a"});
+    EXPECT_EQ(reader.expectedColumnCount(), 0u);
+  }
+}
+
+TEST(DelimitedCadLineReader, ColumnCountFollowsTheFirstLine) {
+  const char* mismatch = "Number of delimiters in line does not equal number of delimiters in first non-comment line";
+  for (char delimiter : {',', '|'}) {
+    const std::u16string d(1, static_cast<char16_t>(delimiter));
+    Kavo::DelimitedCadLineReader reader(delimiter);
+    reader.setLine(u"1" + d + u"2" + d + u"3" + d + u"4" + d + u"5");
+    EXPECT_EQ(reader.expectedColumnCount(), 5u);
+    // Six columns: the error, and all six can be read.
+    try {
+      reader.setLine(u"a" + d + u"b" + d + u"c" + d + u"d" + d + u"e" + d + u"f");
+      ADD_FAILURE();
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), mismatch);
+    }
+    EXPECT_EQ(reader.getColumn(6, true), u"f");
+    // Four columns: the error, and position 5 is beyond them.
+    EXPECT_THROW(reader.setLine(u"a" + d + u"b" + d + u"c" + d + u"d"), std::invalid_argument);
+    EXPECT_EQ(reader.getColumn(4, true), u"d");
+    try {
+      reader.getColumn(5, true);
+      ADD_FAILURE();
+    } catch (const std::out_of_range& e) {
+      EXPECT_STREQ(e.what(), "Position is greater than number of columns");
+    }
+    EXPECT_EQ(reader.expectedColumnCount(), 5u);
+    EXPECT_NO_THROW(reader.setLine(u"v" + d + u"w" + d + u"x" + d + u"y" + d + u"z"));
+  }
+}
+
+TEST(DelimitedCadLineReader, GetColumnTrimsAndCollapses) {
+  Kavo::DelimitedCadLineReader reader('|');
+  reader.setLine(u"  MAIN \t ST  |\u3000|x");
+  EXPECT_EQ(reader.getColumn(1, true), u"MAIN ST");
+  EXPECT_EQ(reader.getColumn(1, false), u"MAIN \t ST");
+  EXPECT_EQ(reader.getColumn(2, true), u"");
+  std::u16string out = u"previous";
+  reader.getColumn(3, true, out);
+  EXPECT_EQ(out, u"x");
+}
+
+}  // namespace

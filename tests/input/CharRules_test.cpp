@@ -1,0 +1,102 @@
+#include "input/CharRules.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+TEST(CharRules, TrimSpaces) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"", u""},
+      {u" \t ", u""},
+      {u"  MAIN ST  ", u"MAIN ST"},
+      {u"\uFEFFfirst\r", u"first"},                 // byte order mark and carriage return
+      {u"\u3000\u00A0A  B\u2028\u0085", u"A  B"},   // inner spaces stay
+      {u"\u200BA", u"\u200BA"},                     // zero width space is no whitespace
+      {u"\x1F" u"A\x1F", u"\x1F" u"A\x1F"},
+  };
+  for (const auto& [in, out] : cases) {
+    std::u16string value = in;
+    Kavo::trimSpaces(value);
+    EXPECT_EQ(value, out);
+    EXPECT_EQ(Kavo::trimSpaces(std::u16string_view(in)), out);
+  }
+}
+
+TEST(CharRules, CollapseSpaces) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"A\t\tB", u"A B"},
+      {u"\t", u"\t"},                      // a single unit is left alone
+      {u"", u""},
+      {u"  ", u" "},
+      {u"A \u00A0\u3000B  C", u"A B C"},
+      {u" A\r\n", u" A "},
+      {u"AB", u"AB"},
+  };
+  for (const auto& [in, out] : cases) {
+    std::u16string value = in;
+    Kavo::collapseSpaces(value);
+    EXPECT_EQ(value, out);
+  }
+}
+
+TEST(CharRules, FoldValue) {
+  std::u16string value = u"Main St 12a \u00E9\u00DF\u00FF\u0131\u1FB3";
+  Kavo::foldValue(value);
+  EXPECT_EQ(value, u"MAIN ST 12A \u00C9\u00DF\u0178\u0131\u1FBC");
+  // Runs of eight ASCII units, with the neighbours of a-z, and a last unit from the table.
+  value = u"`az{@AZ[`az{@AZ[\u00E0";
+  Kavo::foldValue(value);
+  EXPECT_EQ(value, u"`AZ{@AZ[`AZ{@AZ[\u00C0");
+}
+
+TEST(CharRules, CheckValueCharactersCollectsNonOcrCharacters) {
+  std::set<char16_t> nonOcr;
+  Kavo::checkValueCharacters(u"A@-1 \"#%&'()*,./09Zaz", nonOcr);
+  EXPECT_TRUE(nonOcr.empty());
+  Kavo::checkValueCharacters(u"$5 + 2\u00E9$", nonOcr);
+  EXPECT_EQ(nonOcr, (std::set<char16_t>{u'$', u'+', 0xE9}));
+  std::set<char16_t> ascii;
+  Kavo::checkValueCharacters(u"!$+:;<=>?[\\]^_`{|}~", ascii);
+  EXPECT_EQ(ascii.size(), 19u);
+}
+
+TEST(CharRules, CheckValueCharactersRefusesUnprintable) {
+  const std::pair<std::u16string, const char*> cases[] = {
+      {u"A\tB", "Field contains unprintable character 0x0009"},
+      {u"A\r", "Field contains unprintable character 0x000d"},
+      {std::u16string(u"A\0", 2), "Field contains unprintable character 0x0000"},
+      {u"\u00E9\x7F", "Field contains unprintable character 0x007f"},
+      {u"\x9F", "Field contains unprintable character 0x009f"},
+      {u"\xD83D\xDE00", "Field contains unprintable character 0xd83d"},
+      {u"\uFEFF", "Field contains unprintable character 0xfeff"},
+  };
+  for (const auto& [value, message] : cases) {
+    std::set<char16_t> nonOcr;
+    try {
+      Kavo::checkValueCharacters(value, nonOcr);
+      ADD_FAILURE() << message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
+  }
+  // Units before the refused one are already collected.
+  std::set<char16_t> nonOcr;
+  EXPECT_THROW(Kavo::checkValueCharacters(u"$\u00E9\tX+", nonOcr), std::invalid_argument);
+  EXPECT_EQ(nonOcr, (std::set<char16_t>{u'$', 0xE9}));
+}
+
+TEST(CharRules, CheckAliasCharacters) {
+  EXPECT_NO_THROW(Kavo::checkAliasCharacters(u"ST. M\u00DCLLER $+ \u00A0"));
+  try {
+    Kavo::checkAliasCharacters(u"A\x1B");
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Alias definition contains unprintable character 0x001b");
+  }
+}
+
+}  // namespace
