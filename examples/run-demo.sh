@@ -1,0 +1,17 @@
+#!/bin/sh
+# Compiles the bundled example directory with the freshly built program and shows what the
+# compiled file holds. Usage: examples/run-demo.sh BUILD_DIR
+set -e
+build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+demo="$here/us"
+echo "== tamsic --definition $demo/us.xml --patterns $demo/us_Patterns.xml --password demo"
+"$build/tamsic" --definition "$demo/us.xml" --patterns "$demo/us_Patterns.xml" --password demo
+echo
+echo "== Files next to the definition:"
+ls -l "$demo" | grep -E 'kavo|CharMatchTable|Settings|TamsicLog' || true
+echo
+echo "== What the compiled file holds (kavo-inspect):"
+"$build/kavo-inspect" "$demo/us.kavo"
+echo
+"$build/kavo-inspect" "$demo/us.kavo" --sql "SELECT DataName, DataVersion, CompilerVersion FROM DbInfo"
