@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev libxerces-c-dev libcrypto++-dev \
             libboost-program-options-dev libboost-dev libsqlite3-dev sqlite3
 
-.PHONY: all deps build demo test test-sanitize clean
+.PHONY: all deps build demo test test-sanitize bench clean
 
 all: build
 
@@ -29,6 +29,9 @@ test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTAMSIC_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -2,9 +2,7 @@
 // then reads it line by line through TextFileReader, and also runs trim, collapse, fold and the
 // character check over every line. Prints MB/s of file bytes.
 //
-// Build (not part of the default build): g++ -O2 -std=c++20 -Isrc -Ibuild/generated
-//   bench/decode_bench.cpp build/libkavo.a -o build/decode_bench
-// Run: build/decode_bench [megabytes]
+// Build: make bench. Run: build/bench_decode_bench [megabytes]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

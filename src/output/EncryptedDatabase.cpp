@@ -1,0 +1,34 @@
+#include "output/EncryptedDatabase.h"
+
+#include <sqlite3.h>
+
+#include "output/CodecVfs.h"
+#include "output/DatabaseKey.h"
+#include "output/SqliteError.h"
+
+namespace Kavo {
+
+void SqliteCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+
+SqliteHandle openEncryptedDatabase(const std::string& path, DatabaseAccess access) {
+  int flags = SQLITE_OPEN_READONLY;
+  if (access == DatabaseAccess::Create) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (access == DatabaseAccess::ReadWrite) flags = SQLITE_OPEN_READWRITE;
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &raw, flags, codecVfsName());
+  SqliteHandle db(raw);
+  if (rc != SQLITE_OK) {
+    throw SqliteError(access == DatabaseAccess::Create ? "Cannot create database"
+                                                       : "Cannot open database",
+                      rc);
+  }
+  sqlite3_extended_result_codes(db.get(), 1);
+  {
+    DatabaseKey key = buildDatabaseKey();
+    rc = sqlite3_key_v2(db.get(), "main", key.data(), key.size());
+  }
+  if (rc != SQLITE_OK) throw SqliteError("Cannot set encryption key", rc);
+  return db;
+}
+
+}  // namespace Kavo
