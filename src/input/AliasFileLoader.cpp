@@ -2,9 +2,15 @@
 
 #include <stdexcept>
 
+#include <xercesc/dom/DOMElement.hpp>
+
+#include "definition/DirectoryDefinition.h"
 #include "input/CharRules.h"
 #include "input/DataFile.h"
+#include "input/DefinitionElements.h"
 #include "input/TextFileReader.h"
+#include "platform/Text.h"
+#include "xml/XmlElements.h"
 
 namespace Kavo {
 
@@ -75,6 +81,84 @@ bool readAliasFile(Log& log, const std::u16string& path, const std::u16string& c
   log.CreateLogLine(LogLevel::Error) << "No alias records were read from " << lineNumber << " line"
                                      << (lineNumber == 1 ? "" : "s");
   return false;
+}
+
+namespace {
+
+using xercesc::DOMElement;
+
+// Sets up and reads one alias file element. False after the failure was logged; other errors are
+// thrown.
+bool loadAliasFile(const DOMElement* element, const std::u16string& path, DbCreator& sink, std::int32_t recordLimit,
+                   Log& log) {
+  const std::string charEncoding = Vessik::getAttributeString(element, u"charEncoding");
+  const std::u16string commentPrefix = singleByteAttribute(element, u"commentLinePrefix");
+
+  const DOMElement* fieldElement = Vessik::findChildElement(element, u"");
+  if (!fieldElement) {
+    log.CreateLogLine(LogLevel::Error) << "Alias file definition for " << path << " must have exactly one field";
+    return false;
+  }
+  const FieldPtr field = sink.getField(toNarrow(Vessik::getElementText(fieldElement)));
+  if (field->isRanged()) {
+    log.CreateLogLine(LogLevel::Error) << "Ranged field " << field->name() << " cannot have aliases";
+    return false;
+  }
+  if (field->isWordListField()) {
+    log.CreateLogLine(LogLevel::Error) << "Word list field " << field->name() << " cannot have aliases";
+    return false;
+  }
+  char listDelimiter = 0;
+  if (Vessik::hasAttribute(fieldElement, u"aliasListDelimiter"))
+    listDelimiter = Vessik::getCharAttribute(fieldElement, u"aliasListDelimiter");
+  if (listDelimiter == ' ') {
+    log.CreateLogLine(LogLevel::Error) << "A space is not a valid alias list delimiter";
+    return false;
+  }
+
+  AliasLineReaderPtr reader;
+  bool keepWhitespace = false;
+  const std::u16string_view tag = tagName(element);
+  if (tag == u"FixedWidthAliasFile") {
+    log.CreateLogLine(LogLevel::Info) << "Loading fixed-width alias file " << path << " for field " << field->name();
+    logFileReport(log, path);
+    const std::uint32_t canonicalBegin = Vessik::getUnsignedAttribute(element, u"canonicalBeginCol");
+    const std::uint32_t canonicalEnd = Vessik::getUnsignedAttribute(element, u"canonicalEndCol");
+    const std::uint32_t aliasBegin = Vessik::getUnsignedAttribute(element, u"aliasBeginCol");
+    const std::uint32_t aliasEnd = Vessik::getUnsignedAttribute(element, u"aliasEndCol");
+    reader = std::make_shared<FixedAliasLineReader>(field, listDelimiter, canonicalBegin, canonicalEnd, aliasBegin,
+                                                    aliasEnd);
+    keepWhitespace = true;
+  } else if (tag == u"DelimitedAliasFile") {
+    log.CreateLogLine(LogLevel::Info) << "Loading delimited alias file " << path << " for field " << field->name();
+    logFileReport(log, path);
+    const char tableDelimiter = Vessik::getCharAttribute(element, u"tableDelimiter");
+    reader = std::make_shared<DelimitedAliasLineReader>(field, listDelimiter, tableDelimiter);
+  }
+
+  if (!readAliasFile(log, path, commentPrefix, charEncoding, keepWhitespace, reader.get(), field, recordLimit, sink)) {
+    log.CreateLogLine(LogLevel::Error) << "Cannot load alias file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool loadAliasFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
+  for (const DOMElement* element = Vessik::findChildElement(definitionRoot(definition), u""); element;
+       element = Vessik::findNextSiblingElement(element, u"")) {
+    if (tagName(element).find(u"AliasFile") == std::u16string_view::npos) continue;
+    const std::u16string path = dataFilePathOf(definition, element);
+    try {
+      if (!loadAliasFile(element, path, sink, recordLimit, log)) return false;
+    } catch (const std::exception& e) {
+      log.CreateLogLine(LogLevel::Error) << "Error loading " << path << ": " << e.what();
+      return false;
+    }
+  }
+  sink.updateFieldStatistics();
+  return true;
 }
 
 }  // namespace Kavo

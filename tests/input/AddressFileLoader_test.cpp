@@ -6,7 +6,7 @@
 #include "output/ValidatingDbCreator.h"
 #include "support/CaptureLog.h"
 #include "support/RecordingDbCreator.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 using namespace Kavo;
 using KavoTest::CaptureLog;
@@ -57,7 +57,7 @@ struct ReadResult {
 
 ReadResult read(const std::string& bytes, char delimiter = '|', std::int32_t limit = -1,
          const std::function<void(AddressFile&)>& adjust = {}) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   RecordingDbCreator sink;
   FileSetup setup(sink, delimiter);
   setup.file.path = dir.write("addr.txt", bytes);
@@ -72,7 +72,7 @@ ReadResult read(const std::string& bytes, char delimiter = '|', std::int32_t lim
 std::vector<std::string> tail(const ReadResult& run) { return {run.log.begin() + 1, run.log.end()}; }
 
 TEST(AddressFileReader, MainPathPipeDelimited) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   RecordingDbCreator sink;
   FileSetup setup(sink);
   setup.file.path = dir.write("addr.txt",
@@ -265,7 +265,7 @@ TEST(AddressFileReader, DecodingErrorsEndTheFile) {
 }
 
 TEST(AddressFileReader, FailuresBeforeReading) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   RecordingDbCreator sink;
   FileSetup setup(sink);
   std::set<char16_t> nonOcr;
@@ -284,7 +284,7 @@ TEST(AddressFileReader, FailuresBeforeReading) {
 }
 
 TEST(AddressFileReader, SinkErrorIsNotCaught) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   RecordingDbCreator sink;
   sink.failAfterRecords = 1;
   FileSetup setup(sink);
@@ -293,6 +293,264 @@ TEST(AddressFileReader, SinkErrorIsNotCaught) {
   std::set<char16_t> nonOcr;
   EXPECT_THROW(readAddressFile(cap.log, setup.file, nonOcr, -1, sink), std::runtime_error);
   EXPECT_EQ(sink.records.size(), 1u);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The loader: address file elements of a definition.
+
+#include <filesystem>
+
+#include "definition/DirectoryDefinition.h"
+#include "support/DefinitionFixture.h"
+
+namespace {
+
+const char* const kUsFields =
+    "  <RangedField rangeDelimiter=\"-\" position=\"1\">HOUSE</RangedField>\n"
+    "  <Field isQueryField=\"true\" isNormalizeField=\"false\" isOutputOnlyField=\"false\" "
+    "isCaseSensitive=\"false\" position=\"2\">STREET</Field>\n"
+    "  <Field isQueryField=\"false\" isNormalizeField=\"true\" isOutputOnlyField=\"false\" "
+    "isCaseSensitive=\"false\" position=\"3\">CITY</Field>\n"
+    "  <Field isQueryField=\"false\" isNormalizeField=\"false\" isOutputOnlyField=\"false\" "
+    "isCaseSensitive=\"true\" position=\"4\">STATE</Field>\n"
+    "  <Field isQueryField=\"false\" isNormalizeField=\"false\" isOutputOnlyField=\"true\" "
+    "isCaseSensitive=\"false\" position=\"5\">ZIP</Field>\n";
+
+std::string usAddressFile(const std::string& fileName, const std::string& fields = kUsFields) {
+  return "<DelimitedAddressFile fileName=\"" + fileName +
+         "\" charEncoding=\"Autodetect\" commentLinePrefix=\"#\" fieldDelimiter=\"|\">\n" + fields +
+         "</DelimitedAddressFile>\n";
+}
+
+struct LoadResult {
+  bool ok;
+  std::vector<std::string> log;
+};
+
+LoadResult load(const KavoTest::ScratchFolder& dir, const std::string& body, DbCreator& sink, std::int32_t limit = -1) {
+  CaptureLog cap;
+  auto definition = KavoTest::loadDefinition(dir, body, cap.log);
+  const bool ok = loadAddressFiles(*definition, sink, limit, cap.log);
+  std::vector<std::string> log = cap.messages();
+  log.erase(log.begin());  // "Loading directory definition Test"
+  return {ok, log};
+}
+
+[[maybe_unused]] bool has(const std::vector<std::string>& log, const std::string& line) {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+TEST(AddressFileLoader, RealAddressesInValidateAndRecordingSinks) {
+  KavoTest::ScratchFolder dir;
+  std::filesystem::copy_file(std::string(TAMSIC_TEST_DATA) + "/us-addresses.txt", dir.path() / "us-addresses.txt");
+  const std::string body = usAddressFile("us-addresses.txt");
+
+  ValidatingDbCreator validating;
+  LoadResult v = load(dir, body, validating);
+  EXPECT_TRUE(v.ok);
+  ASSERT_GE(v.log.size(), 5u);
+  EXPECT_EQ(v.log[0], "I Loading delimited address file " + dir.path().string() + "/us-addresses.txt");
+  EXPECT_EQ(v.log[1].rfind("I File size 1 kB, last modified on ", 0), 0u) << v.log[1];
+  EXPECT_EQ(v.log[2], "I Detected character encoding Windows-1252");
+  EXPECT_EQ(v.log.back(), "I Read 40 address records from 41 lines");
+
+  RecordingDbCreator sink;
+  ASSERT_TRUE(load(dir, body, sink).ok);
+  ASSERT_EQ(sink.records.size(), 40u);
+  EXPECT_EQ(sink.records[0], "CITY=WASHINGTON;HOUSE=1745-1745 [B];STATE=DC;STREET=T STREET SOUTHEAST;ZIP=20020;");
+  EXPECT_EQ(sink.calls.front(), "field HOUSE");  // created in element order
+  EXPECT_EQ(sink.calls.back(), "statistics");
+  EXPECT_EQ(sink.getField("ZIP")->id(), -1);
+}
+
+TEST(AddressFileLoader, RecordLimitAndRelativeAndAbsolutePaths) {
+  KavoTest::ScratchFolder dir;
+  std::filesystem::create_directory(dir.path() / "data");
+  std::filesystem::copy_file(std::string(TAMSIC_TEST_DATA) + "/us-addresses.txt", dir.path() / "data/us.txt");
+  RecordingDbCreator sink;
+  LoadResult relative = load(dir, usAddressFile("data/us.txt"), sink, 3);
+  EXPECT_TRUE(relative.ok);
+  EXPECT_EQ(relative.log.back(), "I Read 3 address records from 4 lines");
+
+  RecordingDbCreator sink2;
+  LoadResult absolute = load(dir, usAddressFile((dir.path() / "data/us.txt").string()), sink2, 3);
+  EXPECT_TRUE(absolute.ok);
+  EXPECT_EQ(sink2.records, sink.records);
+}
+
+TEST(AddressFileLoader, SecondFileUsesFieldsOfTheFirst) {
+  KavoTest::ScratchFolder dir;
+  dir.write("a.txt", "1|Main St|Paris|TX|75460\n");
+  dir.write("b.txt", "Elm St|Lyon|GA\n");
+  const std::string subset =
+      "  <Field isQueryField=\"true\" isNormalizeField=\"false\" isOutputOnlyField=\"false\" "
+      "isCaseSensitive=\"false\" position=\"1\">STREET</Field>\n"
+      "  <Field isQueryField=\"false\" isNormalizeField=\"true\" isOutputOnlyField=\"false\" "
+      "isCaseSensitive=\"false\" position=\"2\">CITY</Field>\n";
+  RecordingDbCreator sink;
+  LoadResult ok = load(dir, usAddressFile("a.txt") + usAddressFile("b.txt", subset), sink);
+  EXPECT_TRUE(ok.ok);
+  EXPECT_EQ(sink.records, (std::vector<std::string>{
+                              "CITY=PARIS;HOUSE=1-1 [B];STATE=TX;STREET=MAIN ST;ZIP=75460;",
+                              "CITY=LYON;HOUSE=;STATE=;STREET=ELM ST;ZIP=;",
+                          }));
+
+  const std::string newField =
+      subset +
+      "  <Field isQueryField=\"false\" isNormalizeField=\"false\" isOutputOnlyField=\"false\" "
+      "isCaseSensitive=\"false\" position=\"3\">COUNTY</Field>\n";
+  RecordingDbCreator sink2;
+  LoadResult bad = load(dir, usAddressFile("a.txt") + usAddressFile("b.txt", newField), sink2);
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.log.back(), "E Error loading " + dir.path().string() +
+                                "/b.txt: Cannot load data for field COUNTY because field does not exist in previous "
+                                "address file specification");
+}
+
+TEST(AddressFileLoader, QueryFieldRules) {
+  const std::string q = "isQueryField=\"true\" isNormalizeField=\"false\"";
+  const std::string n = "isQueryField=\"false\" isNormalizeField=\"true\"";
+  const std::string o = "isQueryField=\"false\" isNormalizeField=\"false\"";
+  auto field = [](const std::string& props, int position) {
+    return "<Field " + props + " isOutputOnlyField=\"false\" isCaseSensitive=\"false\" position=\"" +
+           std::to_string(position) + "\">F" + std::to_string(position) + "</Field>\n";
+  };
+  struct Case {
+    std::string fields;
+    const char* error;  // empty: loads
+  } cases[] = {
+      {field(n, 1) + field(o, 2), "At least one field must have the isQueryField attribute set to true"},
+      {field(q, 1), "At least one field must not have the isQueryField attribute set to true"},
+      {field(q, 1) + field(n, 2), "At least one field must have neither isQueryField nor isNormalizeField set to true"},
+      {field(q, 1) + field(o, 2), ""},
+  };
+  for (const Case& c : cases) {
+    KavoTest::ScratchFolder dir;
+    dir.write("a.txt", "x|y\n");
+    RecordingDbCreator sink;
+    LoadResult r = load(dir, usAddressFile("a.txt", c.fields), sink);
+    EXPECT_EQ(r.ok, !*c.error) << c.error;
+    if (*c.error) {
+      EXPECT_EQ(r.log.back(), "E Error loading " + dir.path().string() + "/a.txt: " + c.error);
+    }
+  }
+}
+
+TEST(AddressFileLoader, FieldPlacementErrors) {
+  const std::string ranged = "<RangedField rangeDelimiter=\"-\" ";
+  const std::string rangedNoDelimiter = "<RangedField ";
+  const std::string query =
+      "<Field isQueryField=\"true\" isNormalizeField=\"false\" isOutputOnlyField=\"false\" isCaseSensitive=\"false\" ";
+  struct Case {
+    bool fixed;
+    std::string element;
+    std::string message;
+  } cases[] = {
+      {true, ranged + "beginCol=\"1\" endCol=\"3\" beginColLwrBound=\"1\">H</RangedField>",
+       "E Fixed-width field \"H\" is invalid: Cannot specify beginColLwrBound, endColLwrBound, beginColUprBound, or "
+       "endColUprBound if a range delimiter is defined; use beginCol and endCol instead"},
+      {true, rangedNoDelimiter + "beginCol=\"1\" endCol=\"3\">H</RangedField>",
+       "E Fixed-width field \"H\" is invalid: Cannot specify beginCol or endCol if a range delimiter is not defined; "
+       "use beginColLwrBound, endColLwrBound, beginColUprBound, and endColUprBound instead"},
+      {false, ranged + "position=\"1\" positionUprBound=\"2\">H</RangedField>",
+       "E Delimited field \"H\" is invalid: Cannot specify positionLwrBound or positionUprBound if a range delimiter "
+       "is defined; use position instead"},
+      {false, rangedNoDelimiter + "position=\"1\">H</RangedField>",
+       "E Delimited field \"H\" is invalid: Cannot specify position if a range delimiter is not defined; use "
+       "positionLwrBound and positionUprBound instead"},
+      {true, query + "beginCol=\"3\" endCol=\"2\">S</Field>",
+       "E Fixed-width field \"S\" is invalid: Beginning column number cannot be greater than ending column number"},
+      {true, query + "beginCol=\"3\">S</Field>", "E Fixed-width field \"S\" is invalid: Attribute endCol does not exist"},
+      {false, query + "position=\"x\">S</Field>",
+       "E Delimited field \"S\" is invalid: Invalid unsigned integer value for attribute position"},
+      {false, ranged + "position=\"1\" rangeTypePosition=\"2\" rangeTypeCharEven=\"E\" rangeTypeCharOdd=\"E\" "
+                       "rangeTypeCharBoth=\"B\">H</RangedField>",
+       "E Delimited field \"H\" is invalid: Cannot specify duplicate range type char"},
+      {false, ranged + "position=\"1\" rangeTypePosition=\"2\" rangeTypeCharEven=\"EV\" rangeTypeCharOdd=\"O\" "
+                       "rangeTypeCharBoth=\"B\">H</RangedField>",
+       "E Delimited field \"H\" is invalid: Invalid size for char attribute rangeTypeCharEven"},
+  };
+  for (const Case& c : cases) {
+    KavoTest::ScratchFolder dir;
+    dir.write("a.txt", "1|x\n");
+    const std::string kind = c.fixed ? "FixedWidthAddressFile" : "DelimitedAddressFile";
+    RecordingDbCreator sink;
+    LoadResult r = load(dir,
+                        "<" + kind + " fileName=\"a.txt\" charEncoding=\"UTF-8\"" +
+                            (c.fixed ? "" : " fieldDelimiter=\"|\"") + ">" + c.element + "</" + kind + ">\n",
+                        sink);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.log.back(), c.message);
+  }
+}
+
+TEST(AddressFileLoader, FileLevelErrors) {
+  const std::string fields =
+      "<Field isQueryField=\"true\" isNormalizeField=\"false\" isOutputOnlyField=\"false\" isCaseSensitive=\"false\" "
+      "position=\"1\">S</Field><Field isQueryField=\"false\" isNormalizeField=\"false\" isOutputOnlyField=\"false\" "
+      "isCaseSensitive=\"false\" position=\"2\">C</Field>";
+  struct Case {
+    std::string attributes;
+    std::string file;
+    std::vector<std::string> tail;  // last log lines; "@" stands for the data file's path
+  } cases[] = {
+      {"fileName=\"none.txt\" charEncoding=\"UTF-8\" fieldDelimiter=\"|\"", "",
+       {"I Loading delimited address file @", "E Error loading @: File does not exist"}},
+      {"fileName=\"a.txt\" charEncoding=\"utf-8\" fieldDelimiter=\"|\"", "a|b\n",
+       {"E Error loading @: Invalid character encoding type string"}},
+      {"fileName=\"a.txt\" charEncoding=\"UTF-8\" fieldDelimiter=\"&#127;\"", "a|b\n",
+       {"E Error loading @: Invalid field delimiter for address file @"}},
+      {"fileName=\"a.txt\" charEncoding=\"UTF-8\" fieldDelimiter=\"||\"", "a|b\n",
+       {"E Error loading @: Invalid size for char attribute fieldDelimiter"}},
+      {"fileName=\"a.txt\" charEncoding=\"UTF-8\" fieldDelimiter=\"|\"", "only\n",
+       {"W Line 1 ignored: Cannot read C - Position is greater than number of columns",
+        "E No address records were read from 1 line", "E Cannot load address file"}},
+      {"fileName=\"a.txt\" charEncoding=\"Autodetect\" fieldDelimiter=\"|\"", std::string("\xFF\xFE\x00\x00", 4),
+       {"E Error loading @: This encoding is not currently supported"}},
+  };
+  for (const Case& c : cases) {
+    KavoTest::ScratchFolder dir;
+    if (!c.file.empty()) dir.write("a.txt", c.file);
+    RecordingDbCreator sink;
+    LoadResult r = load(dir, "<DelimitedAddressFile " + c.attributes + ">" + fields + "</DelimitedAddressFile>\n", sink);
+    EXPECT_FALSE(r.ok) << c.attributes;
+    ASSERT_GE(r.log.size(), c.tail.size());
+    std::vector<std::string> expected;
+    const std::string path = dir.path().string() + (c.file.empty() ? "/none.txt" : "/a.txt");
+    for (std::string line : c.tail) {
+      for (size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, path);
+      expected.push_back(line);
+    }
+    EXPECT_EQ(std::vector<std::string>(r.log.end() - expected.size(), r.log.end()), expected) << c.attributes;
+    EXPECT_TRUE(std::find(sink.calls.begin(), sink.calls.end(), "statistics") == sink.calls.end());
+  }
+}
+
+TEST(AddressFileLoader, SinkErrorEndsTheStage) {
+  KavoTest::ScratchFolder dir;
+  dir.write("a.txt", "1|Main St|Paris|TX|75460\n2|Elm St|Lyon|GA|1\n");
+  RecordingDbCreator sink;
+  sink.failAfterRecords = 1;
+  LoadResult r = load(dir, usAddressFile("a.txt"), sink);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.log.back(), "E Error loading " + dir.path().string() + "/a.txt: Sink is full");
+}
+
+TEST(AddressFileLoader, NoAddressFilesAndNonOcrCharacters) {
+  KavoTest::ScratchFolder dir;
+  RecordingDbCreator sink;
+  LoadResult none = load(dir, "", sink);
+  EXPECT_TRUE(none.ok);
+  EXPECT_EQ(sink.calls, std::vector<std::string>{"statistics"});
+
+  dir.write("a.txt", "1|Main_St|Par\xCDs|TX|7~5\n");  // Windows-1252, detected
+  RecordingDbCreator sink2;
+  CaptureLog cap;
+  auto definition = KavoTest::loadDefinition(dir, usAddressFile("a.txt"), cap.log);
+  ASSERT_TRUE(loadAddressFiles(*definition, sink2, -1, cap.log));
+  EXPECT_EQ(definition->NonOcrCharacters(), (std::set<char16_t>{u'_', u'~', u'\u00cd'}));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "output/ValidatingDbCreator.h"
 #include "support/CaptureLog.h"
 #include "support/RecordingDbCreator.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 using namespace Kavo;
 using KavoTest::CaptureLog;
@@ -28,7 +28,7 @@ struct AliasRun {
 // reader (canonical 1-6, aliases 7-20).
 AliasRun readAliases(const std::string& bytes, bool fixed, std::int32_t limit = -1,
                      std::set<std::u16string> known = {}, const std::string& encoding = "UTF-8") {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   RecordingDbCreator sink;
   sink.knownCanonicals = std::move(known);
   FieldPtr street = sink.createField("STREET", false, 0, true, false, false, false, false, {});
@@ -100,7 +100,7 @@ TEST(AliasFileReader, RejectedAndBadLines) {
 }
 
 TEST(AliasFileReader, StatisticsCountAcceptedAliasesOnly) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   ValidatingDbCreator validating;
   FieldPtr street = validating.createField("STREET", false, 0, true, false, false, false, false, {});
   DelimitedAliasLineReader reader(street, 0, '|');
@@ -119,7 +119,7 @@ TEST(AliasFileReader, StatisticsCountAcceptedAliasesOnly) {
 }
 
 TEST(AliasFileReader, FailuresBeforeReading) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   RecordingDbCreator sink;
   FieldPtr street = sink.createField("STREET", false, 0, true, false, false, false, false, {});
   DelimitedAliasLineReader reader(street, 0, '|');
@@ -130,6 +130,136 @@ TEST(AliasFileReader, FailuresBeforeReading) {
                                                       "E Cannot open " + toNarrow(dir.wide()) + "/none.txt"}));
   EXPECT_THROW(readAliasFile(cap.log, dir.write("a.txt", "a|b\n"), u"", "UTF-32LE", false, &reader, street, -1, sink),
                std::logic_error);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The loader: alias file elements of a definition.
+
+#include <filesystem>
+
+#include "definition/DirectoryDefinition.h"
+#include "support/DefinitionFixture.h"
+
+namespace {
+
+struct AliasLoad {
+  bool ok;
+  std::vector<std::string> log;
+};
+
+// Registers STREET (query), HOUSE (ranged) and TYPE (word list) in the sink, then loads the alias
+// files of body.
+AliasLoad loadAliases(const KavoTest::ScratchFolder& dir, const std::string& body, DbCreator& sink,
+                      std::int32_t limit = -1) {
+  sink.createField("STREET", false, 0, true, false, false, false, false, {});
+  sink.createField("HOUSE", true, '-', false, false, false, false, false, {});
+  sink.createField("TYPE", false, 0, false, false, false, true, false, {});
+  CaptureLog cap;
+  auto definition = KavoTest::loadDefinition(dir, body, cap.log);
+  const bool ok = loadAliasFiles(*definition, sink, limit, cap.log);
+  std::vector<std::string> log = cap.messages();
+  log.erase(log.begin());
+  return {ok, log};
+}
+
+TEST(AliasFileLoader, RealStreetTypesDelimitedAndFixed) {
+  KavoTest::ScratchFolder dir;
+  std::filesystem::copy_file(std::string(TAMSIC_TEST_DATA) + "/en-street-types.txt", dir.path() / "types.txt");
+  dir.write("fixed.txt", "# canonical, aliases\nAVENUE    AV,AVE\nROAD      RD\n");
+  const std::string body =
+      "<DelimitedAliasFile fileName=\"types.txt\" charEncoding=\"UTF-8\" tableDelimiter=\"=\">"
+      "<Field aliasListDelimiter=\";\">STREET</Field></DelimitedAliasFile>\n"
+      "<FixedWidthAliasFile fileName=\"fixed.txt\" charEncoding=\"Windows-1252\" commentLinePrefix=\"#\" "
+      "canonicalBeginCol=\"1\" canonicalEndCol=\"10\" aliasBeginCol=\"11\" aliasEndCol=\"40\">"
+      "<Field aliasListDelimiter=\",\">STREET</Field></FixedWidthAliasFile>\n";
+  RecordingDbCreator sink;
+  AliasLoad r = loadAliases(dir, body, sink);
+  EXPECT_TRUE(r.ok);
+  ASSERT_EQ(sink.aliases.size(), 32u);
+  EXPECT_EQ(sink.aliases[0], "STREET:ACCESS=ACCS");
+  EXPECT_EQ(sink.aliases[2], "STREET:ALLEY=ALY|ALLY");
+  EXPECT_EQ(sink.aliases[30], "STREET:AVENUE=AV|AVE");
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"field STREET", "field HOUSE", "field TYPE", "begin STREET",
+                                                  "end STREET", "begin STREET", "end STREET", "statistics"}));
+  const std::string folder = dir.path().string();
+  EXPECT_EQ(r.log[0], "I Loading delimited alias file " + folder + "/types.txt for field STREET");
+  EXPECT_EQ(r.log[1].rfind("I File size <1 kB, last modified on ", 0), 0u);
+  EXPECT_TRUE(std::find(r.log.begin(), r.log.end(), "I Read 30 alias records from 30 lines") != r.log.end());
+  EXPECT_TRUE(std::find(r.log.begin(), r.log.end(),
+                        "I Loading fixed-width alias file " + folder + "/fixed.txt for field STREET") != r.log.end());
+  EXPECT_EQ(r.log.back(), "I Read 2 alias records from 3 lines");
+
+  ValidatingDbCreator validating;
+  EXPECT_TRUE(loadAliases(dir, body, validating).ok);
+}
+
+TEST(AliasFileLoader, RejectedCanonicalValuesStillSucceed) {
+  KavoTest::ScratchFolder dir;
+  dir.write("a.txt", "Pine|P\nOak|O\n");
+  RecordingDbCreator sink;
+  sink.knownCanonicals = {u"MAIN"};
+  AliasLoad r = loadAliases(
+      dir, "<DelimitedAliasFile fileName=\"a.txt\" charEncoding=\"UTF-8\" tableDelimiter=\"|\"><Field>STREET</Field>"
+           "</DelimitedAliasFile>",
+      sink, 1);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(std::vector<std::string>(r.log.end() - 2, r.log.end()),
+            (std::vector<std::string>{"W Aliases on line 1 ignored: \"PINE\" does not exist as value for field STREET",
+                                      "I Read 1 alias records from 1 lines"}));
+}
+
+TEST(AliasFileLoader, DefinitionErrors) {
+  const std::string open = "<DelimitedAliasFile fileName=\"a.txt\" charEncoding=\"UTF-8\" tableDelimiter=\"|\">";
+  const std::string close = "</DelimitedAliasFile>";
+  struct Case {
+    std::string element;
+    std::vector<std::string> tail;  // "@" stands for the data file's path
+  } cases[] = {
+      {open + close, {"E Alias file definition for @ must have exactly one field"}},
+      {open + "<Field>HOUSE</Field>" + close, {"E Ranged field HOUSE cannot have aliases"}},
+      {open + "<Field>TYPE</Field>" + close, {"E Word list field TYPE cannot have aliases"}},
+      {open + "<Field>CITY</Field>" + close, {"E Error loading @: Field \"CITY\" does not exist"}},
+      {open + "<Field aliasListDelimiter=\" \">STREET</Field>" + close,
+       {"E A space is not a valid alias list delimiter"}},
+      {open + "<Field aliasListDelimiter=\"|\">STREET</Field>" + close,
+       {"E Error loading @: Table delimiter cannot be the same as alias list delimiter"}},
+      {open + "<Field aliasListDelimiter=\";;\">STREET</Field>" + close,
+       {"E Error loading @: Invalid size for char attribute aliasListDelimiter"}},
+      {"<DelimitedAliasFile fileName=\"a.txt\" charEncoding=\"UTF-8\" tableDelimiter=\"\"><Field>STREET</Field>" +
+           close,
+       {"E Error loading @: Invalid size for char attribute tableDelimiter"}},
+      {"<FixedWidthAliasFile fileName=\"a.txt\" charEncoding=\"UTF-8\" canonicalBeginCol=\"1\" canonicalEndCol=\"4\" "
+       "aliasBeginCol=\"5\"><Field>STREET</Field></FixedWidthAliasFile>",
+       {"E Error loading @: Attribute aliasEndCol does not exist"}},
+      {"<FixedWidthAliasFile fileName=\"a.txt\" charEncoding=\"UTF-8\" canonicalBeginCol=\"0\" canonicalEndCol=\"4\" "
+       "aliasBeginCol=\"5\" aliasEndCol=\"9\"><Field>STREET</Field></FixedWidthAliasFile>",
+       {"E Error loading @: 0 is not a valid column number"}},
+      {open + "<Field>STREET</Field>" + close + "<DelimitedAliasFile fileName=\"b.txt\" charEncoding=\"UTF-8\" "
+       "tableDelimiter=\"|\"><Field>STREET</Field>" + close,
+       {"I Loading delimited alias file @b for field STREET", "E Error loading @b: File does not exist"}},
+      {"<DelimitedAliasFile fileName=\"c.txt\" charEncoding=\"UTF-8\" tableDelimiter=\"|\"><Field>STREET</Field>" +
+           close,
+       {"W Line 1 ignored: Alias line must have exactly one table delimiter",
+        "E No alias records were read from 1 line", "E Cannot load alias file"}},
+  };
+  for (const Case& c : cases) {
+    KavoTest::ScratchFolder dir;
+    dir.write("a.txt", "Main|M\n");
+    dir.write("c.txt", "Main\n");
+    RecordingDbCreator sink;
+    AliasLoad r = loadAliases(dir, c.element, sink);
+    EXPECT_FALSE(r.ok) << c.element;
+    std::vector<std::string> expected;
+    for (std::string line : c.tail) {
+      for (size_t at; (at = line.find("@b")) != std::string::npos;) line.replace(at, 2, dir.path().string() + "/b.txt");
+      for (size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, dir.path().string() + "/a.txt");
+      expected.push_back(line);
+    }
+    ASSERT_GE(r.log.size(), expected.size()) << c.element;
+    EXPECT_EQ(std::vector<std::string>(r.log.end() - expected.size(), r.log.end()), expected) << c.element;
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "support/CaptureLog.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 using namespace Kavo;
 
@@ -25,7 +25,7 @@ TEST(DataFile, PathResolvesAgainstDefinitionFolder) {
 }
 
 TEST(DataFile, FileReport) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   struct Case {
     size_t size;
     const char* text;

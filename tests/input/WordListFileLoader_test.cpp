@@ -4,7 +4,7 @@
 
 #include "support/CaptureLog.h"
 #include "support/RecordingDbCreator.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 using namespace Kavo;
 using KavoTest::CaptureLog;
@@ -19,7 +19,7 @@ struct WordRun {
 };
 
 WordRun readWords(const std::string& bytes, std::int32_t limit = -1) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   RecordingDbCreator sink;
   FieldPtr field = sink.createField("TYPE", false, 0, false, false, false, true, false, {});
   CaptureLog cap;
@@ -68,6 +68,92 @@ TEST(WordListFileReader, StatisticsAndNoValueChecks) {
   EXPECT_EQ(run.words.size(), 2u);
   EXPECT_EQ(run.field->maxWords(), 3u);
   EXPECT_EQ(run.field->minWords(), 1u);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The loader: word-list file elements of a definition.
+
+#include <filesystem>
+
+#include "definition/DirectoryDefinition.h"
+#include "output/ValidatingDbCreator.h"
+#include "support/DefinitionFixture.h"
+
+namespace {
+
+struct WordLoad {
+  bool ok;
+  std::vector<std::string> log;
+};
+
+WordLoad loadWords(const KavoTest::ScratchFolder& dir, const std::string& body, DbCreator& sink) {
+  sink.createField("STREET", false, 0, true, false, false, false, false, {});
+  CaptureLog cap;
+  auto definition = KavoTest::loadDefinition(dir, body, cap.log);
+  const bool ok = loadWordListFiles(*definition, sink, -1, cap.log);
+  std::vector<std::string> log = cap.messages();
+  log.erase(log.begin());
+  return {ok, log};
+}
+
+TEST(WordListFileLoader, RealStatesAndErrors) {
+  KavoTest::ScratchFolder dir;
+  std::filesystem::copy_file(std::string(TAMSIC_TEST_DATA) + "/us-states.txt", dir.path() / "states.txt");
+  dir.write("types.txt", "Street\nAvenue\nstreet\n");
+  const std::string body =
+      "<WordListFile fileName=\"states.txt\" charEncoding=\"UTF-8\"><Field>STATE</Field></WordListFile>\n"
+      "<WordListFile fileName=\"types.txt\" charEncoding=\"UTF-8\"><Field>TYPE</Field></WordListFile>\n";
+  RecordingDbCreator sink;
+  WordLoad r = loadWords(dir, body, sink);
+  EXPECT_TRUE(r.ok);
+  ASSERT_EQ(sink.wordLists["STATE"].size(), 16u);
+  EXPECT_EQ(sink.wordLists["STATE"].front(), "AK");
+  EXPECT_EQ(sink.wordLists["TYPE"], (std::vector<std::string>{"AVENUE", "STREET"}));
+  EXPECT_TRUE(sink.getField("TYPE")->isWordListField());
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"field STREET", "field STATE", "field TYPE", "statistics"}));
+  EXPECT_EQ(r.log[0], "I Loading field word list file " + dir.path().string() + "/states.txt");
+  EXPECT_EQ(r.log[1].rfind("I File size <1 kB, last modified on ", 0), 0u);
+  EXPECT_EQ(r.log.back(), "I Read 2 field values from 3 lines");
+
+  ValidatingDbCreator validating;
+  EXPECT_TRUE(loadWords(dir, "<WordListFile fileName=\"types.txt\" charEncoding=\"UTF-8\"><Field>TYPE</Field>"
+                             "</WordListFile>", validating).ok);
+}
+
+TEST(WordListFileLoader, DefinitionErrors) {
+  struct Case {
+    std::string element;
+    std::string last;  // "@" stands for the data file's path
+  } cases[] = {
+      {"<WordListFile fileName=\"w.txt\" charEncoding=\"UTF-8\"><Field>STREET</Field></WordListFile>",
+       "E Error loading @: Field \"STREET\" was already created"},
+      {"<WordListFile fileName=\"w.txt\" charEncoding=\"UTF-8\"/>",
+       "E Error loading @: Word list file definition must name its field"},
+      {"<WordListFile fileName=\"none.txt\" charEncoding=\"UTF-8\"><Field>T</Field></WordListFile>",
+       "E Error loading @: File does not exist"},
+      {"<WordListFile fileName=\"w.txt\" charEncoding=\"UTF-32BE\"><Field>T</Field></WordListFile>",
+       "E Error loading @: This encoding is not currently supported"},
+      {"<WordListFile fileName=\"long.txt\" charEncoding=\"UTF-8\"><Field>T</Field></WordListFile>",
+       "E Cannot load field word list file"},
+  };
+  for (const Case& c : cases) {
+    KavoTest::ScratchFolder dir;
+    dir.write("w.txt", "a\n");
+    dir.write("long.txt", std::string(65, 'x') + "\n");
+    RecordingDbCreator sink;
+    WordLoad r = loadWords(dir, c.element, sink);
+    EXPECT_FALSE(r.ok) << c.element;
+    std::string last = c.last;
+    const size_t at = last.find('@');
+    if (at != std::string::npos) {
+      const size_t q = c.element.find("fileName=\"") + 10;
+      last.replace(at, 1, dir.path().string() + "/" + c.element.substr(q, c.element.find('"', q) - q));
+    }
+    EXPECT_EQ(r.log.back(), last) << c.element;
+    EXPECT_TRUE(sink.wordLists.empty());
+  }
 }
 
 }  // namespace
