@@ -1,0 +1,164 @@
+#include "input/AliasFileLoader.h"
+
+#include <stdexcept>
+
+#include <xercesc/dom/DOMElement.hpp>
+
+#include "definition/DirectoryDefinition.h"
+#include "input/CharRules.h"
+#include "input/DataFile.h"
+#include "input/DefinitionElements.h"
+#include "input/TextFileReader.h"
+#include "platform/Text.h"
+#include "xml/XmlElements.h"
+
+namespace Kavo {
+
+bool readAliasFile(Log& log, const std::u16string& path, const std::u16string& commentPrefix,
+                   const std::string& charEncoding, bool keepWhitespace, const AliasLineReader* lineReader,
+                   const FieldPtr& field, std::int32_t recordLimit, DbCreator& sink) {
+  if (!lineReader) {
+    log.CreateLogLine(LogLevel::Error) << "Alias field not defined";
+    return false;
+  }
+  TextFileReader reader;
+  if (!reader.open(path)) {
+    log.CreateLogLine(LogLevel::Error) << "Cannot open " << path;
+    return false;
+  }
+  applyCharEncoding(log, reader, charEncoding);
+
+  std::u16string line;
+  bool haveLine;
+  try {
+    haveLine = reader.readLine(line);
+  } catch (const std::exception& e) {
+    log.CreateLogLine(LogLevel::Error) << "Fatal error reading first line: " << e.what();
+    return false;
+  }
+  if (keepWhitespace) {
+    if (!line.empty() && line[0] == u'\uFEFF') line.erase(0, 1);
+  } else {
+    trimSpaces(line);
+  }
+
+  sink.beginAliases(field);
+  const std::uint32_t limit = static_cast<std::uint32_t>(recordLimit);
+  std::uint32_t lineNumber = 0;
+  std::uint32_t records = 0;
+  AliasLine parsed;
+  while (haveLine && records < limit) {
+    ++lineNumber;
+    if (!line.empty() && !isCommentLine(line, commentPrefix)) {
+      try {
+        lineReader->parseAliasLine(line, parsed);
+        ++records;
+        if (sink.addAlias(field, parsed.canonical, parsed.aliases)) {
+          for (const std::u16string& alias : parsed.aliases) field->updateStatistics(alias);
+        } else {
+          log.CreateLogLine(LogLevel::Warning) << "Aliases on line " << lineNumber << " ignored: \""
+                                               << parsed.canonical << "\" does not exist as value for field "
+                                               << field->name();
+        }
+      } catch (const std::exception& e) {
+        log.CreateLogLine(LogLevel::Warning) << "Line " << lineNumber << " ignored: " << e.what();
+      }
+    }
+    try {
+      haveLine = reader.readLine(line);
+    } catch (const std::exception& e) {
+      log.CreateLogLine(LogLevel::Error) << "Fatal error reading line " << lineNumber + 1 << ": " << e.what();
+      return false;
+    }
+    if (!keepWhitespace) trimSpaces(line);
+  }
+  sink.endAliases(field);
+
+  if (records > 0) {
+    log.CreateLogLine(LogLevel::Info) << "Read " << records << " alias records from " << lineNumber << " lines";
+    return true;
+  }
+  log.CreateLogLine(LogLevel::Error) << "No alias records were read from " << lineNumber << " line"
+                                     << (lineNumber == 1 ? "" : "s");
+  return false;
+}
+
+namespace {
+
+using xercesc::DOMElement;
+
+// Sets up and reads one alias file element. False after the failure was logged; other errors are
+// thrown.
+bool loadAliasFile(const DOMElement* element, const std::u16string& path, DbCreator& sink, std::int32_t recordLimit,
+                   Log& log) {
+  const std::string charEncoding = Vessik::getAttributeString(element, u"charEncoding");
+  const std::u16string commentPrefix = singleByteAttribute(element, u"commentLinePrefix");
+
+  const DOMElement* fieldElement = Vessik::findChildElement(element, u"");
+  if (!fieldElement) {
+    log.CreateLogLine(LogLevel::Error) << "Alias file definition for " << path << " must have exactly one field";
+    return false;
+  }
+  const FieldPtr field = sink.getField(toNarrow(Vessik::getElementText(fieldElement)));
+  if (field->isRanged()) {
+    log.CreateLogLine(LogLevel::Error) << "Ranged field " << field->name() << " cannot have aliases";
+    return false;
+  }
+  if (field->isWordListField()) {
+    log.CreateLogLine(LogLevel::Error) << "Word list field " << field->name() << " cannot have aliases";
+    return false;
+  }
+  char listDelimiter = 0;
+  if (Vessik::hasAttribute(fieldElement, u"aliasListDelimiter"))
+    listDelimiter = Vessik::getCharAttribute(fieldElement, u"aliasListDelimiter");
+  if (listDelimiter == ' ') {
+    log.CreateLogLine(LogLevel::Error) << "A space is not a valid alias list delimiter";
+    return false;
+  }
+
+  AliasLineReaderPtr reader;
+  bool keepWhitespace = false;
+  const std::u16string_view tag = tagName(element);
+  if (tag == u"FixedWidthAliasFile") {
+    log.CreateLogLine(LogLevel::Info) << "Loading fixed-width alias file " << path << " for field " << field->name();
+    logFileReport(log, path);
+    const std::uint32_t canonicalBegin = Vessik::getUnsignedAttribute(element, u"canonicalBeginCol");
+    const std::uint32_t canonicalEnd = Vessik::getUnsignedAttribute(element, u"canonicalEndCol");
+    const std::uint32_t aliasBegin = Vessik::getUnsignedAttribute(element, u"aliasBeginCol");
+    const std::uint32_t aliasEnd = Vessik::getUnsignedAttribute(element, u"aliasEndCol");
+    reader = std::make_shared<FixedAliasLineReader>(field, listDelimiter, canonicalBegin, canonicalEnd, aliasBegin,
+                                                    aliasEnd);
+    keepWhitespace = true;
+  } else if (tag == u"DelimitedAliasFile") {
+    log.CreateLogLine(LogLevel::Info) << "Loading delimited alias file " << path << " for field " << field->name();
+    logFileReport(log, path);
+    const char tableDelimiter = Vessik::getCharAttribute(element, u"tableDelimiter");
+    reader = std::make_shared<DelimitedAliasLineReader>(field, listDelimiter, tableDelimiter);
+  }
+
+  if (!readAliasFile(log, path, commentPrefix, charEncoding, keepWhitespace, reader.get(), field, recordLimit, sink)) {
+    log.CreateLogLine(LogLevel::Error) << "Cannot load alias file";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool loadAliasFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
+  for (const DOMElement* element = Vessik::findChildElement(definitionRoot(definition), u""); element;
+       element = Vessik::findNextSiblingElement(element, u"")) {
+    if (tagName(element).find(u"AliasFile") == std::u16string_view::npos) continue;
+    const std::u16string path = dataFilePathOf(definition, element);
+    try {
+      if (!loadAliasFile(element, path, sink, recordLimit, log)) return false;
+    } catch (const std::exception& e) {
+      log.CreateLogLine(LogLevel::Error) << "Error loading " << path << ": " << e.what();
+      return false;
+    }
+  }
+  sink.updateFieldStatistics();
+  return true;
+}
+
+}  // namespace Kavo

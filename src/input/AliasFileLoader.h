@@ -1,0 +1,29 @@
+// The alias-file loader: reads every alias file of the directory definition and hands each alias
+// line (a canonical value and its aliases) to the sink, which accepts it when the canonical value
+// is a value of the field. A bad or rejected line is logged and skipped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "definition/Field.h"
+#include "input/AliasLineReader.h"
+#include "log/KavoLog.h"
+#include "output/DbCreator.h"
+
+namespace Kavo {
+
+class DirectoryDefinition;
+
+// Reads every alias file of the definition, in document order, into the sink, then calls the
+// sink's updateFieldStatistics. recordLimit counts alias lines, rejected ones included, compared
+// unsigned. False after the failure was logged.
+bool loadAliasFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log);
+
+// The read loop of one alias file; lineReader may be null (no reader for the element), which
+// fails. True when at least one alias line was read. Encoding errors are thrown.
+bool readAliasFile(Log& log, const std::u16string& path, const std::u16string& commentPrefix,
+                   const std::string& charEncoding, bool keepWhitespace, const AliasLineReader* lineReader,
+                   const FieldPtr& field, std::int32_t recordLimit, DbCreator& sink);
+
+}  // namespace Kavo

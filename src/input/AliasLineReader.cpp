@@ -1,0 +1,106 @@
+#include "input/AliasLineReader.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "input/CharRules.h"
+
+namespace Kavo {
+
+namespace {
+
+char16_t widen(char c) { return static_cast<unsigned char>(c); }
+
+}  // namespace
+
+AliasLine AliasLineReader::parseAliasLine(std::u16string_view line) const {
+  AliasLine out;
+  parseAliasLine(line, out);
+  return out;
+}
+
+void AliasLineReader::prepare(std::u16string_view value, std::u16string& out) const {
+  out.assign(trimSpaces(value));
+  collapseSpaces(out);
+  if (!field_->isCaseSensitive()) foldValue(out);
+  checkAliasCharacters(out);
+}
+
+void AliasLineReader::takeCanonical(std::u16string_view value, AliasLine& out) const {
+  prepare(value, out.canonical);
+  if (out.canonical.empty()) throw std::logic_error("Canonical value cannot be empty");
+}
+
+void AliasLineReader::splitAliasList(std::u16string_view text, std::vector<std::u16string>& out) const {
+  const char16_t delimiter = widen(aliasListDelimiter_);
+  std::size_t count = 0;
+  std::size_t begin = 0;
+  while (begin <= text.size()) {
+    std::size_t end = text.find(delimiter, begin);
+    if (end == std::u16string_view::npos) end = text.size();
+    const std::u16string_view piece = text.substr(begin, end - begin);
+    begin = end + 1;
+    if (piece.empty()) continue;
+    if (count == out.size()) out.emplace_back();
+    prepare(piece, out[count]);  // the slot is reused by the next piece when this one is empty
+    if (!out[count].empty()) ++count;
+  }
+  out.resize(count);
+}
+
+void AliasLineReader::takeAliases(std::u16string_view part, AliasLine& out) const {
+  if (aliasListDelimiter_ != 0) {
+    splitAliasList(part, out.aliases);
+    if (out.aliases.empty()) throw std::logic_error("Alias list cannot be empty");
+  } else {
+    out.aliases.resize(1);
+    prepare(part, out.aliases[0]);
+    if (out.aliases[0].empty()) throw std::logic_error("Alias value cannot be empty");
+  }
+}
+
+FixedAliasLineReader::FixedAliasLineReader(FieldPtr field, char aliasListDelimiter, std::uint32_t canonicalBeginCol,
+                                           std::uint32_t canonicalEndCol, std::uint32_t aliasBeginCol,
+                                           std::uint32_t aliasEndCol)
+    : AliasLineReader(std::move(field), aliasListDelimiter),
+      canonicalBeginCol_(canonicalBeginCol),
+      canonicalEndCol_(canonicalEndCol),
+      aliasBeginCol_(aliasBeginCol),
+      aliasEndCol_(aliasEndCol) {
+  if (canonicalBeginCol == 0 || canonicalEndCol == 0 || aliasBeginCol == 0 || aliasEndCol == 0)
+    throw std::out_of_range("0 is not a valid column number");
+  if (canonicalEndCol < canonicalBeginCol)
+    throw std::invalid_argument("Value of canonicalBeginCol cannot be greater than canonicalEndCol");
+  if (aliasEndCol < aliasBeginCol)
+    throw std::invalid_argument("Value of aliasBeginCol cannot be greater than aliasEndCol");
+}
+
+void FixedAliasLineReader::parseAliasLine(std::u16string_view line, AliasLine& out) const {
+  const std::size_t n = line.size();
+  if (n < canonicalBeginCol_) throw std::out_of_range("Value of canonicalBeginCol is greater than line length");
+  if (n < aliasBeginCol_) throw std::out_of_range("Value of aliasBeginCol is greater than line length");
+  if (n < canonicalEndCol_) throw std::out_of_range("Value of canonicalEndCol is greater than line length");
+  takeCanonical(line.substr(canonicalBeginCol_ - 1, canonicalEndCol_ - canonicalBeginCol_ + 1), out);
+  const std::size_t aliasEnd = std::min<std::size_t>(aliasEndCol_, n);
+  takeAliases(line.substr(aliasBeginCol_ - 1, aliasEnd - aliasBeginCol_ + 1), out);
+}
+
+DelimitedAliasLineReader::DelimitedAliasLineReader(FieldPtr field, char aliasListDelimiter, char tableDelimiter)
+    : AliasLineReader(std::move(field), aliasListDelimiter), tableDelimiter_(tableDelimiter) {
+  const unsigned char c = static_cast<unsigned char>(tableDelimiter);
+  if (!(c >= 0x20 && c <= 0x7E) && c != '\t')
+    throw std::invalid_argument("Table delimiter must be a printable or tab character");
+  if (tableDelimiter == aliasListDelimiter)
+    throw std::invalid_argument("Table delimiter cannot be the same as alias list delimiter");
+}
+
+void DelimitedAliasLineReader::parseAliasLine(std::u16string_view line, AliasLine& out) const {
+  const char16_t delimiter = widen(tableDelimiter_);
+  const std::size_t at = line.find(delimiter);
+  if (at == std::u16string_view::npos || line.find(delimiter, at + 1) != std::u16string_view::npos)
+    throw std::invalid_argument("Alias line must have exactly one table delimiter");
+  takeCanonical(line.substr(0, at), out);
+  takeAliases(line.substr(at + 1), out);
+}
+
+}  // namespace Kavo

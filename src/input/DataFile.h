@@ -1,0 +1,35 @@
+// Helpers shared by the loaders of address, alias and word-list files: where a data file lies,
+// the size-and-date line logged for it, comment lines and the console progress text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "log/KavoLog.h"
+
+namespace Kavo {
+
+// The path of a data file named in the definition: a relative name is joined to the definition
+// folder (when that is known); an absolute name (starting with "/") is used as it is.
+std::u16string dataFilePath(const std::u16string& definitionFolder, const std::string& fileName);
+
+// Logs at Info "File size N kB, last modified on mm/dd/yyyy at HH:MM UTC" ("<1 kB" below 1024
+// bytes). Throws std::runtime_error "File does not exist" / "Cannot get last write time"; a failing
+// existence query throws std::filesystem::filesystem_error.
+void logFileReport(Log& log, const std::u16string& path);
+
+// An attribute text widened unit by unit as its single-byte form: a character above U+00FF
+// becomes a question mark.
+std::u16string widenSingleByte(std::u16string_view text);
+
+// Whether line is a comment: prefix not empty and line starts with exactly it.
+inline bool isCommentLine(std::u16string_view line, std::u16string_view prefix) {
+  return !prefix.empty() && line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Writes "...Nk lines read...\t\r" (N = lineNumber / 1000) to standard output, so that the next
+// progress text overwrites it.
+void writeProgress(std::uint32_t lineNumber);
+
+}  // namespace Kavo

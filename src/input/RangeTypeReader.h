@@ -1,0 +1,69 @@
+// Range-type readers: read the column of an address line that tells whether a ranged value covers
+// even, odd or all numbers. The column's first character is compared, without folding, with the
+// three characters the address file declares; a space or an empty column means Both.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "definition/RangeType.h"
+#include "input/CadLineReader.h"
+
+namespace Kavo {
+
+class RangeTypeReader {
+ public:
+  // Throws std::invalid_argument "Cannot specify duplicate range type char" when two characters
+  // are equal, or "Range type char must be an alpha, digit, punctuation, or space character" when
+  // one is not printable.
+  RangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t bothChar);
+  virtual ~RangeTypeReader() = default;
+
+  // The range type on the current line; line reader errors propagate.
+  virtual RangeType readRangeType() const = 0;
+
+  // Even, Odd or Both for c; otherwise std::invalid_argument "\"c\" is not a valid range type".
+  RangeType rangeTypeOf(char16_t c) const;
+
+  char16_t evenChar() const { return evenChar_; }
+  char16_t oddChar() const { return oddChar_; }
+  char16_t bothChar() const { return bothChar_; }
+
+ protected:
+  // The type of the first unit of an already trimmed column text.
+  RangeType typeOfColumn() const { return rangeTypeOf(text_.empty() ? u' ' : text_[0]); }
+
+  mutable std::u16string text_;  // column text, reused for every line
+
+ private:
+  char16_t evenChar_, oddChar_, bothChar_;
+};
+
+class FixedRangeTypeReader : public RangeTypeReader {
+ public:
+  // Column 0 is accepted here; every line then fails in the line reader.
+  FixedRangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t bothChar,
+                       std::shared_ptr<FixedCadLineReader> lineReader, std::uint32_t column);
+  RangeType readRangeType() const override;
+
+ private:
+  std::shared_ptr<FixedCadLineReader> lineReader_;
+  std::uint32_t column_;
+};
+
+class DelimitedRangeTypeReader : public RangeTypeReader {
+ public:
+  // Position 0 throws std::out_of_range "Position cannot be 0".
+  DelimitedRangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t bothChar,
+                           std::shared_ptr<DelimitedCadLineReader> lineReader, std::uint32_t position);
+  RangeType readRangeType() const override;
+
+ private:
+  std::shared_ptr<DelimitedCadLineReader> lineReader_;
+  std::uint32_t position_;
+};
+
+using RangeTypeReaderPtr = std::shared_ptr<RangeTypeReader>;
+
+}  // namespace Kavo

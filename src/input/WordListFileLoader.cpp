@@ -1,0 +1,109 @@
+#include "input/WordListFileLoader.h"
+
+#include <set>
+#include <stdexcept>
+
+#include "input/CharRules.h"
+#include "input/DataFile.h"
+#include "input/TextFileReader.h"
+#include "definition/DirectoryDefinition.h"
+#include "input/DefinitionElements.h"
+#include "platform/Text.h"
+#include "xml/XmlElements.h"
+
+namespace Kavo {
+
+namespace {
+
+constexpr std::size_t kMaxWordLength = 64;
+
+void prepareWord(std::u16string& line) {
+  trimSpaces(line);
+  collapseSpaces(line);
+  foldValue(line);
+}
+
+}  // namespace
+
+bool readWordListFile(Log& log, const std::u16string& path, const std::u16string& commentPrefix,
+                      const std::string& charEncoding, const FieldPtr& field, std::int32_t recordLimit,
+                      DbCreator& sink) {
+  TextFileReader reader;
+  if (!reader.open(path)) {
+    log.CreateLogLine(LogLevel::Error) << "Cannot open " << path;
+    return false;
+  }
+  applyCharEncoding(log, reader, charEncoding);
+
+  std::u16string line;
+  bool haveLine;
+  try {
+    haveLine = reader.readLine(line);
+  } catch (const std::exception& e) {
+    log.CreateLogLine(LogLevel::Error) << "Fatal error reading first line: " << e.what();
+    return false;
+  }
+  prepareWord(line);
+
+  std::set<std::u16string> words;
+  const std::uint32_t limit = static_cast<std::uint32_t>(recordLimit);
+  std::uint32_t lineNumber = 0;
+  while (haveLine && words.size() < limit) {
+    ++lineNumber;
+    if (lineNumber % 1000 == 0) writeProgress(lineNumber);
+    if (!line.empty() && !isCommentLine(line, commentPrefix)) {
+      if (line.size() > kMaxWordLength) {
+        log.CreateLogLine(LogLevel::Error) << "Word list value on line " << lineNumber
+                                           << " cannot be longer than 64 characters";
+        return false;
+      }
+      field->updateStatistics(line);
+      words.insert(line);  // a node is made only for a new word
+    }
+    try {
+      haveLine = reader.readLine(line);
+    } catch (const std::exception& e) {
+      log.CreateLogLine(LogLevel::Error) << "Fatal error reading line " << lineNumber + 1 << ": " << e.what();
+      return false;
+    }
+    prepareWord(line);
+  }
+
+  if (!words.empty()) {
+    sink.addWordList(field, words);
+    log.CreateLogLine(LogLevel::Info) << "Read " << words.size() << " field values from " << lineNumber << " lines";
+    return true;
+  }
+  log.CreateLogLine(LogLevel::Error) << "No field values were read from " << lineNumber << " line"
+                                     << (lineNumber == 1 ? "" : "s");
+  return false;
+}
+
+bool loadWordListFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
+  using xercesc::DOMElement;
+  for (const DOMElement* element = Vessik::findChildElement(definitionRoot(definition), u"WordListFile"); element;
+       element = Vessik::findNextSiblingElement(element, u"WordListFile")) {
+    const std::u16string path = dataFilePathOf(definition, element);
+    try {
+      const std::string charEncoding = Vessik::getAttributeString(element, u"charEncoding");
+      const std::u16string commentPrefix = singleByteAttribute(element, u"commentLinePrefix");
+      log.CreateLogLine(LogLevel::Info) << "Loading field word list file " << path;
+      logFileReport(log, path);
+      const DOMElement* fieldElement = Vessik::findChildElement(element, u"");
+      if (!fieldElement) throw std::invalid_argument("Word list file definition must name its field");
+      const FieldPtr field = sink.createField(toNarrow(Vessik::getElementText(fieldElement)), false, 0, false, false,
+                                              false, true, false, AllowFlags{});
+      if (!readWordListFile(log, path, commentPrefix, charEncoding, field, recordLimit, sink)) {
+        log.CreateLogLine(LogLevel::Error) << "Cannot load field word list file";
+        return false;
+      }
+    } catch (const std::exception& e) {
+      log.CreateLogLine(LogLevel::Error) << "Error loading " << path << ": " << e.what();
+      return false;
+    }
+  }
+  sink.updateFieldStatistics();
+  return true;
+}
+
+}  // namespace Kavo
