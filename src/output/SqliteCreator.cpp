@@ -107,6 +107,10 @@ SqliteCreator::SqliteCreator(DbInfo info, const std::string& password, Log& log)
   try {
     // Opens through the page codec, switches to extended result codes and sets the key.
     db_ = openEncryptedDatabase(tempName_, DatabaseAccess::Create);
+    // A double-quoted name is an identifier only: a name that is no column must fail, not turn
+    // into a string literal (which would, for example, index a constant).
+    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     // The key is already set, so the codec's reserved bytes count when the page size is fixed.
     // Journal and temporary files stay in memory: the codec encrypts only the main file.
     execute("PRAGMA page_size = 8192");
