@@ -167,9 +167,12 @@ void SqliteCreator::addField(FieldPtr field) {
   const Field& f = *field;
   const AllowFlags& a = f.allowFlags();
   std::string insert = kInsertFieldProps;
-  insert += "(" + quoteLiteral(f.name()) + ",";
+  insert += '(';
+  insert += quoteLiteral(f.name());
+  insert += ',';
   insert += flag(f.isRanged());
-  insert += "," + std::to_string(static_cast<int>(static_cast<signed char>(f.rangeDelimiter())));
+  insert += ',';
+  insert += std::to_string(static_cast<int>(static_cast<signed char>(f.rangeDelimiter())));
   for (bool value : {f.isQueryField(), f.isNormalizeField(), f.isOutputOnlyField(), f.isCaseSensitive(),
                      a.allowLeadingAlphaNoise, a.allowMissingTrailingAlpha, a.allowTrailingAlphaNoise,
                      a.allowTrailingDashNoise, a.allowTrailingSlashNoise, a.allowTransposedAlpha}) {
@@ -341,7 +344,10 @@ void SqliteCreator::createIndexes(const std::vector<AddressPattern>& patterns) {
   for (const SearchIndex& index : planSearchIndexes(patterns)) {
     std::string sql = "CREATE INDEX " + quoteIdentifier(index.name) + " ON AddressRecords1 (" +
                       quoteIdentifier(index.first->name());
-    if (index.second) sql += "," + quoteIdentifier(index.second->name());
+    if (index.second) {
+      sql += ',';
+      sql += quoteIdentifier(index.second->name());
+    }
     execute(sql + ")");
     auto line = log_.CreateLogLine(LogLevel::Info);
     line << u"Created index for " << index.first->wideName();
