@@ -56,7 +56,7 @@ class SqliteCreator : public DbCreator {
   // each step. Throws std::logic_error "Cannot create indexes unless address records are added".
   void createIndexes(const std::vector<AddressPattern>& patterns) override;
   // A temporary index on a query or normalize field's column while its aliases are loaded.
-  // Throw std::logic_error "Cannot create index unless address records are added" /
+  // Throws std::logic_error "Cannot create index unless address records are added" /
   // "Cannot remove index unless address records are added".
   void beginAliases(FieldPtr field) override;
   void endAliases(FieldPtr field) override;
