@@ -4,7 +4,8 @@
 // Calls come in this order: addField for every address field; addAddressRecord per record;
 // updateFieldStatistics; per alias file beginAliases, addAlias per line, endAliases;
 // updateFieldStatistics; per word-list file addField then addWordList; updateFieldStatistics;
-// createIndexes (compile mode); destruction.
+// createIndexes (compile mode); finish; destruction. On a failure the run destroys the sink
+// without calling finish.
 #pragma once
 
 #include <map>
@@ -43,6 +44,9 @@ class DbCreator {
   virtual void createIndexes(const std::vector<AddressPattern>& patterns);
   virtual void beginAliases(FieldPtr field);
   virtual void endAliases(FieldPtr field);
+  // Completes the output; called by the run once, after every other operation succeeded and
+  // before destruction; throws on failure. A sink destroyed without it discards its output.
+  virtual void finish() {}
 
   // The field registry (rules and messages of FieldRegistry).
   FieldPtr createField(const std::string& name, bool isRanged, char rangeDelimiter, bool isQueryField,
