@@ -1,7 +1,210 @@
 #include "app/CompileRun.h"
 
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/RunPaths.h"
+#include "companion/CharacterMatchTable.h"
+#include "companion/SettingsFile.h"
+#include "definition/DirectoryDefinition.h"
+#include "input/AddressFileLoader.h"
+#include "input/AliasFileLoader.h"
+#include "input/WordListFileLoader.h"
+#include "log/KavoLog.h"
+#include "output/LoggingDbCreator.h"
+#include "output/SqliteCreator.h"
+#include "output/ValidatingDbCreator.h"
+#include "patterns/AddressPattern.h"
+#include "patterns/AddressPatterns.h"
+#include "patterns/PatternValidation.h"
+#include "patterns/PatternsFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
 namespace Kavo {
 
-int runCompiler(int, char**) { return 1; }
+namespace {
+
+constexpr std::uint32_t kRunLogMaxSize = 104857600;  // 100 MiB
+
+enum class RunMode { Compile, Validate, Preview };
+
+// One run of the program after the command line was accepted and the log placed.
+class CompileRun {
+ public:
+  CompileRun(const CommandLineOptions& options, Log& log)
+      : options_(options),
+        log_(log),
+        paths_(RunPaths::fromDefinition(options.definitionPath)),
+        mode_(options.validate ? RunMode::Validate : options.preview ? RunMode::Preview : RunMode::Compile),
+        recordLimit_(options.preview ? options.previewCount : -1) {}
+
+  int run() {
+    try {
+      return runStages();
+    } catch (const std::exception& e) {
+      log_.CreateLogLine(LogLevel::Error) << u"Fatal error: " << e.what();
+    }
+    // Release the sink first: the database writer closes and removes its temporary file.
+    sink_.reset();
+    if (!outputPath_.empty()) {
+      try {
+        if (fileExists(outputPath_) && !removeFile(outputPath_))
+          log_.CreateLogLine(LogLevel::Error) << u"Cannot delete partly written file " << outputPath_;
+      } catch (const std::exception& e) {
+        log_.CreateLogLine(LogLevel::Error) << u"Cannot delete partly written file " << outputPath_ << u" - "
+                                            << e.what();
+      }
+    }
+    return 1;
+  }
+
+ private:
+  const char16_t* modeWord() const {
+    switch (mode_) {
+      case RunMode::Validate: return u"validated";
+      case RunMode::Preview: return u"previewed";
+      default: return u"compiled";
+    }
+  }
+
+  int runStages() {
+    DirectoryDefinition definition(options_.definitionPath, log_);
+    if (!createSink(definition)) return 1;
+    log_.CreateLogLine(LogLevel::Info) << u"Directory data will be " << modeWord() << u" using definition file "
+                                       << options_.definitionPath;
+    if (!loadAddressFiles(definition, *sink_, recordLimit_, log_) ||
+        !loadAliasFiles(definition, *sink_, recordLimit_, log_) ||
+        !loadWordListFiles(definition, *sink_, recordLimit_, log_))
+      throw std::runtime_error("Directory data could not be " + toNarrow(modeWord()));
+    log_.CreateLogLine(LogLevel::Info) << u"Directory data were successfully " << modeWord();
+
+    bool tablePresent = writeCharacterMatchTable(definition);
+    if (!options_.patternsPath.empty()) {
+      std::vector<AddressPattern> patterns = readPatterns();
+      if (mode_ == RunMode::Compile) {
+        createIndexes(patterns);
+        writeSettingsFile(tablePresent);
+      }
+    }
+    sink_->finish();
+    sink_.reset();
+    return 0;
+  }
+
+  // Chooses the sink of the mode; in compile mode first moves an existing data file aside.
+  // Returns false after "Cannot rename existing file".
+  bool createSink(const DirectoryDefinition& definition) {
+    if (mode_ == RunMode::Validate) {
+      sink_ = std::make_shared<ValidatingDbCreator>();
+      return true;
+    }
+    if (mode_ == RunMode::Preview) {
+      sink_ = std::make_shared<LoggingDbCreator>(log_);
+      return true;
+    }
+    if (fileExists(paths_.outputPath)) {
+      log_.CreateLogLine(LogLevel::Warning) << u"Existing file " << paths_.outputPath << u" will be renamed "
+                                            << paths_.oldOutputPath;
+      bool moved = false;
+      try {
+        moved = (!fileExists(paths_.oldOutputPath) || removeFile(paths_.oldOutputPath)) &&
+                renameReplacing(paths_.outputPath, paths_.oldOutputPath);
+      } catch (const std::exception&) {
+        moved = false;
+      }
+      if (!moved) {
+        log_.CreateLogLine(LogLevel::Error) << u"Cannot rename existing file";
+        return false;
+      }
+    }
+    outputPath_ = paths_.outputPath;
+    DbInfo info;
+    info.fileName = toNarrow(paths_.outputPath);
+    info.dataName = definition.name();
+    info.dataVersion = definition.version();
+    info.expireDateTime = definition.expirationDate();
+    sink_ = std::make_shared<SqliteCreator>(info, options_.password, log_);
+    return true;
+  }
+
+  // Writes the table in compile mode when none exists; an existing table is never rewritten.
+  // Returns whether a table counts as present.
+  bool writeCharacterMatchTable(const DirectoryDefinition& definition) {
+    if (fileExists(paths_.charMatchTablePath)) return true;
+    if (mode_ != RunMode::Compile) return false;
+    if (WriteCharacterMatchTable(definition.NonOcrCharacters(), paths_.charMatchTablePath,
+                                 options_.definitionPath, definition.name(), definition.version(), log_))
+      return true;
+    log_.CreateLogLine(LogLevel::Warning) << u"Cannot create character match table";
+    return false;
+  }
+
+  std::vector<AddressPattern> readPatterns() {
+    log_.CreateLogLine(LogLevel::Info) << u"Address patterns file " << options_.patternsPath
+                                       << u" will be validated using directory data";
+    try {
+      AddressPatterns model(readPatternsFile(options_.patternsPath));
+      try {
+        std::vector<AddressPattern> patterns = validatePatterns(model, sink_->registry());
+        log_.CreateLogLine(LogLevel::Info) << u"Address patterns were successfully validated";
+        return patterns;
+      } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("Address patterns are not valid - ") + e.what());
+      }
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string("Cannot read address patterns file - ") + e.what());
+    }
+  }
+
+  void createIndexes(const std::vector<AddressPattern>& patterns) {
+    try {
+      log_.CreateLogLine(LogLevel::Info) << u"Creating indexes for address records table";
+      sink_->createIndexes(patterns);
+      log_.CreateLogLine(LogLevel::Info) << u"Indexes created";
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string("Cannot create indexes - ") + e.what());
+    }
+  }
+
+  void writeSettingsFile(bool tablePresent) {
+    try {
+      if (fileExists(paths_.settingsPath)) return;
+      WriteSettingsFile(paths_.settingsPath, fileNamePart(paths_.outputPath), fileNamePart(options_.patternsPath),
+                        tablePresent ? fileNamePart(paths_.charMatchTablePath) : std::u16string());
+      log_.CreateLogLine(LogLevel::Info) << u"Created settings file " << paths_.settingsPath;
+    } catch (const std::exception& e) {
+      log_.CreateLogLine(LogLevel::Warning) << u"Cannot create settings file - " << e.what();
+    }
+  }
+
+  const CommandLineOptions& options_;
+  Log& log_;
+  RunPaths paths_;
+  RunMode mode_;
+  std::int32_t recordLimit_;
+  std::shared_ptr<DbCreator> sink_;
+  std::u16string outputPath_;  // set once the compile's data file may exist
+};
+
+}  // namespace
+
+int runCompiler(int argc, char** argv) {
+  CommandLineOptions options;
+  if (!ParseCommandLine(argc, argv, options, std::cout)) return 1;
+  RunPaths paths = RunPaths::fromDefinition(options.definitionPath);
+  if (!KavoLog::ChangeLogPath(paths.logDirectory, u"TamsicLog")) {
+    std::cerr << "Cannot create log file in " << toNarrow(paths.logDirectory) << std::endl;
+    return 1;
+  }
+  std::shared_ptr<KavoLog> log = KavoLog::Instance();
+  log->fileStream->setMaxSize(kRunLogMaxSize);
+  return CompileRun(options, log->log).run();
+}
 
 }  // namespace Kavo
