@@ -4,7 +4,7 @@
 set -e
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
-demo="$here/us"
+demo="$here/us-sample"
 echo "== tamsic --definition $demo/us.xml --patterns $demo/us_Patterns.xml --password demo"
 "$build/tamsic" --definition "$demo/us.xml" --patterns "$demo/us_Patterns.xml" --password demo
 echo
@@ -12,6 +12,6 @@ echo "== Files next to the definition:"
 ls -l "$demo" | grep -E 'kavo|CharMatchTable|Settings|TamsicLog' || true
 echo
 echo "== What the compiled file holds (kavo-inspect):"
-"$build/kavo-inspect" "$demo/us.kavo"
+"$build/kavo-inspect" "$demo/us.kavo" --password demo
 echo
-"$build/kavo-inspect" "$demo/us.kavo" --sql "SELECT DataName, DataVersion, CompilerVersion FROM DbInfo"
+"$build/kavo-inspect" "$demo/us.kavo" --password demo --sql "SELECT ZIP, CITY, STREET FROM AddressRecords1 LIMIT 3"

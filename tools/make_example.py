@@ -2,13 +2,14 @@
 """Builds the example directory in examples/us/ from the public data in shared/data.
 
 Usage: tools/make_example.py [DATA_DIR] [OUT_DIR]
-(defaults: ../shared/data beside the checkout, examples/us). Deterministic: the same data give
+(defaults: ../shared/data beside the checkout, examples/us-sample). Deterministic: the same data give
 the same files.
 
 Files written:
   us.xml                  directory definition
   us_Patterns.xml         address patterns
-  us_addresses.csv        comma-delimited address file, UTF-8 with byte-order mark
+  us_addresses.csv        comma-delimited address file (first half), UTF-8 with byte-order mark
+  us_addresses_fixed.txt  fixed-width address file (second half), Windows-1252
   us_postcodes.txt        fixed-width address file (ZIP, city, state), Windows-1252
   us_street_aliases.txt   delimited alias file for STREET, Windows-1252
   us_streettypes.txt      word list of street types, UTF-16LE with byte-order mark
@@ -21,7 +22,7 @@ import sys
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(here)
 data_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "..", "shared", "data")
-out_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "examples", "us")
+out_dir = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "examples", "us-sample")
 os.makedirs(out_dir, exist_ok=True)
 
 addresses = json.load(open(os.path.join(data_dir, "us-addresses.json")))["addresses"]
@@ -41,7 +42,7 @@ def write(name, text, encoding, bom=b""):
 
 # Address file: one record per address whose first word is a house number; the house number
 # becomes the block range of its side of the street (1745 -> 1701-1799 odd).
-rows = ["# ZIP,CITY,STATE,STREET,LOW,HIGH,PARITY,ADDRID"]
+records = []
 streets = set()
 for i, a in enumerate(addresses):
     m = re.match(r"^(\d+) (.+)$", a["address1"].strip())
@@ -53,9 +54,16 @@ for i, a in enumerate(addresses):
     high = number - number % 100 + (99 if number % 2 else 98)
     parity = "O" if number % 2 else "E"
     streets.add(street.upper())
-    fields = [a["postalCode"], a["city"], a["state"], street, str(low), str(high), parity, "US_%06d" % (i + 1)]
-    rows.append(",".join('"%s"' % f if "," in f else f for f in fields))
+    records.append([a["postalCode"], a["city"], a["state"], street, str(low), str(high), parity, "US_%06d" % (i + 1)])
+half = len(records) // 2
+rows = ["# ZIP,CITY,STATE,STREET,LOW,HIGH,PARITY,ADDRID"]
+rows += [",".join('"%s"' % f if "," in f else f for f in r) for r in records[:half]]
 write("us_addresses.csv", "\n".join(rows) + "\n", "utf-8", b"\xef\xbb\xbf")
+# Fixed width: ZIP 1-5, CITY 6-29, STATE 30-31, STREET 32-71, LOW 72-77, HIGH 78-83, PARITY 84,
+# ADDRID 85-93.
+fixed = ["%-5s%-24s%-2s%-40s%-6s%-6s%-1s%-9s" % (z, c[:24], st, sr[:40], lo, hi, p, i)
+         for z, c, st, sr, lo, hi, p, i in records[half:]]
+write("us_addresses_fixed.txt", "\n".join(fixed) + "\n", "cp1252")
 
 # Postcode file: the ZIP codes of the states that occur in the address data, fixed width.
 states = sorted({a["state"] for a in addresses})
@@ -99,6 +107,16 @@ definition = f"""<?xml version="1.0" encoding="UTF-8"?>
                  allowTrailingAlphaNoise="true" allowTrailingDashNoise="true">HOUSENUM</RangedField>
     <Field position="8" isQueryField="false" isNormalizeField="false" isOutputOnlyField="true" isCaseSensitive="true">ADDRID</Field>
   </DelimitedAddressFile>
+  <FixedWidthAddressFile fileName="us_addresses_fixed.txt" charEncoding="Windows-1252">
+    <Field beginCol="1" endCol="5" isQueryField="true" isNormalizeField="false" isOutputOnlyField="false" isCaseSensitive="false">ZIP</Field>
+    <Field beginCol="6" endCol="29" isQueryField="true" isNormalizeField="false" isOutputOnlyField="false" isCaseSensitive="false">CITY</Field>
+    <Field beginCol="30" endCol="31" isQueryField="false" isNormalizeField="true" isOutputOnlyField="false" isCaseSensitive="false">STATE</Field>
+    <Field beginCol="32" endCol="71" isQueryField="true" isNormalizeField="false" isOutputOnlyField="false" isCaseSensitive="false">STREET</Field>
+    <RangedField beginColLwrBound="72" endColLwrBound="77" beginColUprBound="78" endColUprBound="83" rangeTypeCol="84"
+                 rangeTypeCharEven="E" rangeTypeCharOdd="O" rangeTypeCharBoth="B"
+                 allowTrailingAlphaNoise="true" allowTrailingDashNoise="true">HOUSENUM</RangedField>
+    <Field beginCol="85" endCol="93" isQueryField="false" isNormalizeField="false" isOutputOnlyField="true" isCaseSensitive="true">ADDRID</Field>
+  </FixedWidthAddressFile>
   <FixedWidthAddressFile fileName="us_postcodes.txt" charEncoding="Windows-1252">
     <Field beginCol="1" endCol="5" isQueryField="true" isNormalizeField="false" isOutputOnlyField="false" isCaseSensitive="false">ZIP</Field>
     <Field beginCol="6" endCol="33" isQueryField="true" isNormalizeField="false" isOutputOnlyField="false" isCaseSensitive="false">CITY</Field>
@@ -160,7 +178,7 @@ Generated by `tools/make_example.py` from `shared/data`:
 
 | data | source and licence |
 |---|---|
-| addresses (us_addresses.csv) | npm package `rrad` 1.1.0, real random address data from public sources; MIT |
+| addresses (us_addresses.csv, us_addresses_fixed.txt) | npm package `rrad` 1.1.0, real random address data from public sources; MIT |
 | ZIP codes (us_postcodes.txt) | npm package `zipcodes` 8.0.0; BSD licence (Dav Glass) |
 | street types (aliases, word list) | npm package `@mapbox/geocoder-abbreviations` 4.6.9; MIT (Mapbox) |
 

@@ -35,22 +35,47 @@ class KavoInspectTest : public ::testing::Test {
   std::string path_ = folder_.file("data.kavo");
 };
 
-TEST_F(KavoInspectTest, ListsTablesWithRowCounts) {
+TEST_F(KavoInspectTest, SummaryShowsDbInfoAndRowCounts) {
   std::string output;
   EXPECT_EQ(inspect("", &output), 0);
-  EXPECT_EQ(output, "Alias_Street Name\t2\nDbInfo\t1\n");
+  EXPECT_EQ(output,
+            "DbInfo:\n  DataName\tDataVersion\n  Stra\xC3\x9F" "e\t\n"
+            "Tables:\n  Alias_Street Name\t2\n  DbInfo\t1\n");
 }
 
-TEST_F(KavoInspectTest, QueryAndDumpPrintTabSeparatedRows) {
+TEST_F(KavoInspectTest, TableAndQueryPrintCsv) {
   std::string output;
-  EXPECT_EQ(inspect("--sql 'SELECT AliasValue, CanonicalValue FROM \"Alias_Street Name\" ORDER BY 1'",
+  EXPECT_EQ(inspect("--sql 'SELECT AliasValue, CanonicalValue || \",\" AS c FROM \"Alias_Street Name\" ORDER BY 1'",
                     &output),
             0);
-  EXPECT_EQ(output, "HIGH STREET\tHIGH ST\nMAIN STREET\tMAIN ST\n");
-  EXPECT_EQ(inspect("--dump DbInfo", &output), 0);
-  EXPECT_EQ(output, "Stra\xC3\x9F" "e\t\n");
-  EXPECT_EQ(inspect("--dump 'Alias_Street Name'", &output), 0);
-  EXPECT_EQ(output, "MAIN ST\tMAIN STREET\nHIGH ST\tHIGH STREET\n");
+  EXPECT_EQ(output, "AliasValue,c\nHIGH STREET,\"HIGH ST,\"\nMAIN STREET,\"MAIN ST,\"\n");
+  EXPECT_EQ(inspect("--table 'Alias_Street Name'", &output), 0);
+  EXPECT_EQ(output, "CanonicalValue,AliasValue\nMAIN ST,MAIN STREET\nHIGH ST,HIGH STREET\n");
+}
+
+TEST_F(KavoInspectTest, ExportWritesAPlainCopy) {
+  std::string output;
+  const std::string plain = folder_.file("plain.db");
+  EXPECT_EQ(inspect("--export '" + plain + "'", &output), 0) << output;
+  std::string shell;
+  EXPECT_EQ(KavoTest::runCommand("sqlite3 '" + plain + "' 'SELECT count(*) FROM \"Alias_Street Name\"' 2>&1", &shell), 0);
+  EXPECT_EQ(shell, "2\n");
+  EXPECT_EQ(inspect("--export '" + plain + "'", &output), 1);  // never overwrites
+  EXPECT_NE(output.find("exists already"), std::string::npos) << output;
+}
+
+TEST_F(KavoInspectTest, StoredPasswordMustBeGiven) {
+  {
+    Kavo::SqliteHandle db = Kavo::openEncryptedDatabase(path_, Kavo::DatabaseAccess::ReadWrite);
+    Kavo::SqliteCommand(db.get(), "CREATE TABLE Password (Decompiler TEXT NOT NULL)").execute();
+    Kavo::SqliteCommand(db.get(), "INSERT INTO Password VALUES ('s3cret')").execute();
+  }
+  std::string output;
+  EXPECT_EQ(inspect("", &output), 1);
+  EXPECT_NE(output.find("give it with --password"), std::string::npos) << output;
+  EXPECT_EQ(inspect("--password wrong --table DbInfo", &output), 1);
+  EXPECT_NE(output.find("Wrong password"), std::string::npos) << output;
+  EXPECT_EQ(inspect("--password s3cret --table DbInfo", &output), 0) << output;
 }
 
 TEST_F(KavoInspectTest, RefusesWritesAndUnreadableFiles) {
@@ -58,10 +83,10 @@ TEST_F(KavoInspectTest, RefusesWritesAndUnreadableFiles) {
   EXPECT_EQ(inspect("--sql 'DELETE FROM DbInfo'", &output), 1);
   EXPECT_NE(output.find("read-only"), std::string::npos) << output;
   EXPECT_EQ(inspect("--sql 'SELECT 1; DELETE FROM DbInfo'", &output), 1);
-  EXPECT_EQ(inspect("--dump 'NoSuch\"Table'", &output), 1);
+  EXPECT_EQ(inspect("--table 'NoSuch\"Table'", &output), 1);
   EXPECT_NE(output.find("no such table"), std::string::npos) << output;
-  EXPECT_EQ(inspect("", &output), 0);
-  EXPECT_EQ(output, "Alias_Street Name\t2\nDbInfo\t1\n");  // nothing was deleted
+  EXPECT_EQ(inspect("--table DbInfo", &output), 0);
+  EXPECT_EQ(output, "DataName,DataVersion\nStra\xC3\x9F" "e,\n");  // nothing was deleted
 
   // A plain SQLite file does not decrypt; a missing file does not open.
   const std::string plain = folder_.file("plain.kavo");
