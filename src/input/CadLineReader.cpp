@@ -1,6 +1,6 @@
 #include "input/CadLineReader.h"
 
-#include <boost/tokenizer.hpp>
+#include <boost/token_functions.hpp>
 #include <stdexcept>
 
 #include "input/CharRules.h"
@@ -31,17 +31,66 @@ void FixedCadLineReader::getColumns(std::uint32_t beginCol, std::uint32_t endCol
   takeTrimmed(std::u16string_view(line_).substr(beginCol - 1, endCol - beginCol + 1), collapse, out);
 }
 
+// Splits like boost's escaped_list_separator with escape '\\', separator ',' and quote '"', in
+// one pass without a string per column: a backslash escapes n (a line feed), the quote, the comma
+// or itself; a quote toggles quoting and is dropped; a comma outside quotes ends a column, and a
+// comma at the end leaves one more empty column. A bad escape throws the tokenizer's own
+// escaped_list_error after the columns before it were stored.
+void DelimitedCadLineReader::splitCsv(std::u16string_view line) {
+  const char16_t* p = line.data();
+  const char16_t* const end = p + line.size();
+  if (p == end) return;
+  text_.resize(line.size());  // the columns never grow: escapes and quotes only shrink them
+  char16_t* const out = text_.data();
+  std::size_t o = 0, begin = 0;
+  bool inQuote = false;
+  for (;;) {
+    if (p == end) {
+      spans_.push_back({begin, o - begin});
+      break;
+    }
+    const char16_t c = *p++;
+    if (c == u'\\') {
+      if (p == end) {
+        text_.resize(begin);
+        throw boost::escaped_list_error("cannot end with escape");
+      }
+      const char16_t e = *p++;
+      if (e == u'n') {
+        out[o++] = u'\n';
+      } else if (e == u'"' || e == u',' || e == u'\\') {
+        out[o++] = e;
+      } else {
+        text_.resize(begin);
+        throw boost::escaped_list_error("unknown escape sequence");
+      }
+    } else if (c == u',') {
+      if (inQuote) {
+        out[o++] = c;
+      } else {
+        spans_.push_back({begin, o - begin});
+        begin = o;
+        inQuote = false;
+        // A comma at the very end is followed by one more, empty column.
+        if (p == end) {
+          spans_.push_back({begin, 0});
+          break;
+        }
+      }
+    } else if (c == u'"') {
+      inQuote = !inQuote;
+    } else {
+      out[o++] = c;
+    }
+  }
+  text_.resize(o);
+}
+
 void DelimitedCadLineReader::setLine(std::u16string_view line) {
   text_.clear();
   spans_.clear();
   if (delimiter_ == ',') {
-    using Separator = boost::escaped_list_separator<char16_t>;
-    using Tokenizer = boost::tokenizer<Separator, std::u16string_view::const_iterator, std::u16string>;
-    Tokenizer tokens(line.begin(), line.end(), Separator(u'\\', u',', u'"'));
-    for (auto it = tokens.begin(); it != tokens.end(); ++it) {
-      spans_.push_back({text_.size(), it->size()});
-      text_.append(*it);
-    }
+    splitCsv(line);
   } else {
     text_.assign(line);
     const char16_t delimiter = static_cast<unsigned char>(delimiter_);
