@@ -286,17 +286,18 @@ void SqliteCreator::addAddressRecord(const DbRecord& record, const OutputOnlyVal
   }
 
   std::int32_t id;
-  if (lastKey_ != nullptr && *lastKey_ == key_) {
+  if (haveLastKey_ && lastKey_ == key_) {
     id = lastId_;
   } else {
-    auto it = keyIds_.find(key_);
-    if (it == keyIds_.end()) {
+    if (const std::int32_t* known = keyIds_.find(key_)) {
+      id = *known;
+    } else {
       insert1_->execute(std::span<const std::u16string_view>(params1_));
       id = static_cast<std::int32_t>(sqlite3_last_insert_rowid(db_.get()));
-      it = keyIds_.emplace(key_, id).first;
+      keyIds_.insert(key_, id);
     }
-    id = it->second;
-    lastKey_ = &it->first;  // nodes of an unordered_map stay put when it grows
+    lastKey_.assign(key_);
+    haveLastKey_ = true;
     lastId_ = id;
   }
   insert2_->execute(std::span<const std::u16string_view>(params2_), std::span<const std::int32_t>(&id, 1));
