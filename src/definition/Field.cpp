@@ -31,6 +31,11 @@ Field::Field(const std::string& name, bool isRanged, char rangeDelimiter, bool i
 
 namespace {
 
+// Flags of the units U+0000-00FF in one flat table, for the loops over mostly Latin text.
+const std::uint8_t* const kLatinFlags = CharTables::kFlagBlocks[CharTables::kFlagIndex[0]];
+
+inline std::uint8_t flagsOf(char16_t c) { return c < 0x100 ? kLatinFlags[c] : charFlags(c); }
+
 std::uint32_t statisticsLength(std::u16string_view value) {
   std::uint32_t length = 1;
   for (size_t i = 1; i < value.size(); ++i)
@@ -47,7 +52,7 @@ void Field::updateStatistics(std::u16string_view value) {
   const char16_t* const data = value.data();
   const std::size_t size = value.size();
   std::uint32_t length = 1, words = 1;
-  std::uint8_t flags = charFlags(data[0]);
+  std::uint8_t flags = flagsOf(data[0]);
   for (std::size_t i = 1; i < size; ++i) {
     const char16_t c = data[i];
     if (c == u' ') {
@@ -55,7 +60,7 @@ void Field::updateStatistics(std::u16string_view value) {
     } else {
       ++length;
     }
-    flags |= charFlags(c);
+    flags |= flagsOf(c);
   }
   minLength_ = std::min(minLength_, length);
   maxLength_ = std::max(maxLength_, length);

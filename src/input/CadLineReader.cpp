@@ -1,7 +1,12 @@
 #include "input/CadLineReader.h"
 
 #include <boost/token_functions.hpp>
+#include <cstring>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "input/CharRules.h"
 
@@ -12,6 +17,23 @@ namespace {
 void takeTrimmed(std::u16string_view text, bool collapse, std::u16string& out) {
   out.assign(trimSpaces(text));
   if (collapse) collapseSpaces(out);
+}
+
+// First comma, double quote or backslash in [p, end), or end.
+const char16_t* findCsvSpecial(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi16(u','), quote = _mm_set1_epi16(u'"'), escape = _mm_set1_epi16(u'\\');
+  while (end - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, comma), _mm_cmpeq_epi16(v, quote)), _mm_cmpeq_epi16(v, escape));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    p += 8;
+  }
+#endif
+  while (p != end && *p != u',' && *p != u'"' && *p != u'\\') ++p;
+  return p;
 }
 
 }  // namespace
@@ -45,6 +67,11 @@ void DelimitedCadLineReader::splitCsv(std::u16string_view line) {
   std::size_t o = 0, begin = 0;
   bool inQuote = false;
   for (;;) {
+    // Ordinary units up to the next special one are copied as they are.
+    const char16_t* special = findCsvSpecial(p, end);
+    std::memcpy(out + o, p, static_cast<std::size_t>(special - p) * sizeof(char16_t));
+    o += static_cast<std::size_t>(special - p);
+    p = special;
     if (p == end) {
       spans_.push_back({begin, o - begin});
       break;
@@ -77,10 +104,8 @@ void DelimitedCadLineReader::splitCsv(std::u16string_view line) {
           break;
         }
       }
-    } else if (c == u'"') {
+    } else {  // the double quote
       inQuote = !inQuote;
-    } else {
-      out[o++] = c;
     }
   }
   text_.resize(o);
