@@ -117,6 +117,7 @@ SqliteCreator::SqliteCreator(DbInfo info, const std::string& password, Log& log)
     execute("PRAGMA synchronous = OFF");
     execute("PRAGMA journal_mode = MEMORY");
     execute("PRAGMA temp_store = MEMORY");
+    execute("PRAGMA cache_size = -65536");
     execute("BEGIN TRANSACTION");
     createFixedTables(password);
   } catch (...) {
