@@ -11,8 +11,6 @@ namespace {
 // the units.
 constexpr std::size_t kHeader = sizeof(std::uint32_t);
 
-constexpr std::uint64_t kFnvBasis = 14695981039346656037ULL;
-inline std::uint64_t fnvStep(std::uint64_t h, std::uint32_t unit) { return (h ^ unit) * 1099511628211ULL; }
 // A final mix so that the low bits (the slot) and the high bits (the tag) depend on every unit.
 inline std::uint64_t finishHash(std::uint64_t h) {
   h ^= h >> 32;
@@ -31,8 +29,19 @@ bool fitsOneByte(std::u16string_view key) {
 RecordKeyIds::RecordKeyIds() : slots_(1024, Slot{kEmpty, 0, 0}) {}
 
 std::uint64_t RecordKeyIds::hashOf(std::u16string_view key) {
-  std::uint64_t h = kFnvBasis;
-  for (char16_t c : key) h = fnvStep(h, c);
+  // Four units at a time: multiply and shift each 64-bit word into the state.
+  std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ key.size();
+  const char16_t* p = key.data();
+  std::size_t n = key.size();
+  for (; n >= 4; n -= 4, p += 4) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 29;
+  }
+  std::uint64_t w = 0;
+  for (std::size_t k = 0; k < n; ++k) w |= static_cast<std::uint64_t>(p[k]) << (16 * k);
+  h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
   return finishHash(h);
 }
 
@@ -52,7 +61,7 @@ const std::int32_t* RecordKeyIds::find(std::u16string_view key) const {
   const std::uint64_t h = hashOf(key);
   const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.ref == kEmpty) return nullptr;
     if (slot.hash == tag && equals(slot, key)) return &slot.id;
@@ -83,12 +92,16 @@ std::uint64_t RecordKeyIds::store(std::u16string_view key) {
 }
 
 void RecordKeyIds::insert(std::u16string_view key, std::int32_t id) {
-  if ((size_ + 1) * 4 > slots_.size() * 3) grow();
+  if ((size_ + 1) * 4 > slots_.size() * 3) {
+    if (slots_.size() > (std::size_t{1} << 31)) throw std::length_error("Too many record keys");
+    grow();
+  }
   const std::uint64_t h = hashOf(key);
+  const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = h & mask;
+  std::size_t i = tag & mask;
   while (slots_[i].ref != kEmpty) i = (i + 1) & mask;
-  slots_[i] = Slot{store(key), static_cast<std::uint32_t>(h >> 32), id};
+  slots_[i] = Slot{store(key), tag, id};
   ++size_;
 }
 
@@ -98,23 +111,7 @@ void RecordKeyIds::grow() {
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.ref == kEmpty) continue;
-    // The slot index needs the low hash bits, which the tag does not keep: hash the stored key.
-    const std::uint8_t* p = chunks_[slot.ref >> 32].get() + (slot.ref & 0xFFFFFFFFu);
-    std::uint32_t header;
-    std::memcpy(&header, p, kHeader);
-    const std::size_t n = header >> 1;
-    std::uint64_t h = kFnvBasis;
-    if (header & 1) {
-      for (std::size_t k = 0; k < n; ++k) {
-        char16_t c;
-        std::memcpy(&c, p + kHeader + 2 * k, 2);
-        h = fnvStep(h, c);
-      }
-    } else {
-      for (std::size_t k = 0; k < n; ++k) h = fnvStep(h, p[kHeader + k]);
-    }
-    h = finishHash(h);
-    std::size_t i = h & mask;
+    std::size_t i = slot.hash & mask;
     while (slots_[i].ref != kEmpty) i = (i + 1) & mask;
     slots_[i] = slot;
   }

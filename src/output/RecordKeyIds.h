@@ -30,7 +30,8 @@ class RecordKeyIds {
  private:
   struct Slot {
     std::uint64_t ref;   // chunk << 32 | offset of the stored key; kEmpty for a free slot
-    std::uint32_t hash;  // high bits of the key's hash, to skip most comparisons
+    std::uint32_t hash;  // high half of the key's hash: its low bits pick the slot, all of it
+                         // skips most comparisons, and growing needs no rehash
     std::int32_t id;
   };
   static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
