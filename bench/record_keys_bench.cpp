@@ -18,7 +18,11 @@
 
 namespace {
 
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+// Small blocks and the large ones malloc maps by themselves.
+std::size_t heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
