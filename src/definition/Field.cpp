@@ -31,6 +31,11 @@ Field::Field(const std::string& name, bool isRanged, char rangeDelimiter, bool i
 
 namespace {
 
+// Flags of the units U+0000-00FF in one flat table, for the loops over mostly Latin text.
+const std::uint8_t* const kLatinFlags = CharTables::kFlagBlocks[CharTables::kFlagIndex[0]];
+
+inline std::uint8_t flagsOf(char16_t c) { return c < 0x100 ? kLatinFlags[c] : charFlags(c); }
+
 std::uint32_t statisticsLength(std::u16string_view value) {
   std::uint32_t length = 1;
   for (size_t i = 1; i < value.size(); ++i)
@@ -42,21 +47,29 @@ std::uint32_t statisticsLength(std::u16string_view value) {
 
 void Field::updateStatistics(std::u16string_view value) {
   if (value.empty()) return;
-  std::uint32_t length = statisticsLength(value);
-  std::uint32_t words = 1;
-  for (size_t i = 1; i < value.size(); ++i)
-    if (value[i] == u' ' && value[i - 1] != u' ') ++words;
+  // One pass: length (the first unit and every later non-space), words (a space after a
+  // non-space starts one) and the union of the character classes.
+  const char16_t* const data = value.data();
+  const std::size_t size = value.size();
+  std::uint32_t length = 1, words = 1;
+  std::uint8_t flags = flagsOf(data[0]);
+  for (std::size_t i = 1; i < size; ++i) {
+    const char16_t c = data[i];
+    if (c == u' ') {
+      if (data[i - 1] != u' ') ++words;
+    } else {
+      ++length;
+    }
+    flags |= flagsOf(c);
+  }
   minLength_ = std::min(minLength_, length);
   maxLength_ = std::max(maxLength_, length);
   minWords_ = std::min(minWords_, words);
   maxWords_ = std::max(maxWords_, words);
-  if (hasDigit_ && hasUpper_ && hasLower_ && hasPunct_) return;
-  for (char16_t c : value) {
-    if (!hasDigit_ && isDigitChar(c)) hasDigit_ = true;
-    if (!hasUpper_ && isUpperChar(c)) hasUpper_ = true;
-    if (!hasLower_ && isLowerChar(c)) hasLower_ = true;
-    if (!hasPunct_ && isPunctChar(c)) hasPunct_ = true;
-  }
+  if (flags & CharTables::kDigit) hasDigit_ = true;
+  if (flags & CharTables::kUpper) hasUpper_ = true;
+  if (flags & CharTables::kLower) hasLower_ = true;
+  if (flags & CharTables::kPunct) hasPunct_ = true;
 }
 
 void Field::updateMaxLength(std::u16string_view value) {

@@ -1,7 +1,12 @@
 #include "input/CadLineReader.h"
 
-#include <boost/tokenizer.hpp>
+#include <boost/token_functions.hpp>
+#include <cstring>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "input/CharRules.h"
 
@@ -12,6 +17,23 @@ namespace {
 void takeTrimmed(std::u16string_view text, bool collapse, std::u16string& out) {
   out.assign(trimSpaces(text));
   if (collapse) collapseSpaces(out);
+}
+
+// First comma, double quote or backslash in [p, end), or end.
+const char16_t* findCsvSpecial(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi16(u','), quote = _mm_set1_epi16(u'"'), escape = _mm_set1_epi16(u'\\');
+  while (end - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, comma), _mm_cmpeq_epi16(v, quote)), _mm_cmpeq_epi16(v, escape));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask != 0) return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    p += 8;
+  }
+#endif
+  while (p != end && *p != u',' && *p != u'"' && *p != u'\\') ++p;
+  return p;
 }
 
 }  // namespace
@@ -31,17 +53,69 @@ void FixedCadLineReader::getColumns(std::uint32_t beginCol, std::uint32_t endCol
   takeTrimmed(std::u16string_view(line_).substr(beginCol - 1, endCol - beginCol + 1), collapse, out);
 }
 
+// Splits like boost's escaped_list_separator with escape '\\', separator ',' and quote '"', in
+// one pass without a string per column: a backslash escapes n (a line feed), the quote, the comma
+// or itself; a quote toggles quoting and is dropped; a comma outside quotes ends a column, and a
+// comma at the end leaves one more empty column. A bad escape throws the tokenizer's own
+// escaped_list_error after the columns before it were stored.
+void DelimitedCadLineReader::splitCsv(std::u16string_view line) {
+  const char16_t* p = line.data();
+  const char16_t* const end = p + line.size();
+  if (p == end) return;
+  text_.resize(line.size());  // the columns never grow: escapes and quotes only shrink them
+  char16_t* const out = text_.data();
+  std::size_t o = 0, begin = 0;
+  bool inQuote = false;
+  for (;;) {
+    // Ordinary units up to the next special one are copied as they are.
+    const char16_t* special = findCsvSpecial(p, end);
+    std::memcpy(out + o, p, static_cast<std::size_t>(special - p) * sizeof(char16_t));
+    o += static_cast<std::size_t>(special - p);
+    p = special;
+    if (p == end) {
+      spans_.push_back({begin, o - begin});
+      break;
+    }
+    const char16_t c = *p++;
+    if (c == u'\\') {
+      if (p == end) {
+        text_.resize(begin);
+        throw boost::escaped_list_error("cannot end with escape");
+      }
+      const char16_t e = *p++;
+      if (e == u'n') {
+        out[o++] = u'\n';
+      } else if (e == u'"' || e == u',' || e == u'\\') {
+        out[o++] = e;
+      } else {
+        text_.resize(begin);
+        throw boost::escaped_list_error("unknown escape sequence");
+      }
+    } else if (c == u',') {
+      if (inQuote) {
+        out[o++] = c;
+      } else {
+        spans_.push_back({begin, o - begin});
+        begin = o;
+        inQuote = false;
+        // A comma at the very end is followed by one more, empty column.
+        if (p == end) {
+          spans_.push_back({begin, 0});
+          break;
+        }
+      }
+    } else {  // the double quote
+      inQuote = !inQuote;
+    }
+  }
+  text_.resize(o);
+}
+
 void DelimitedCadLineReader::setLine(std::u16string_view line) {
   text_.clear();
   spans_.clear();
   if (delimiter_ == ',') {
-    using Separator = boost::escaped_list_separator<char16_t>;
-    using Tokenizer = boost::tokenizer<Separator, std::u16string_view::const_iterator, std::u16string>;
-    Tokenizer tokens(line.begin(), line.end(), Separator(u'\\', u',', u'"'));
-    for (auto it = tokens.begin(); it != tokens.end(); ++it) {
-      spans_.push_back({text_.size(), it->size()});
-      text_.append(*it);
-    }
+    splitCsv(line);
   } else {
     text_.assign(line);
     const char16_t delimiter = static_cast<unsigned char>(delimiter_);

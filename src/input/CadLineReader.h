@@ -1,8 +1,7 @@
 // Line readers of address files: they hold the current line and hand column text to the field
 // readers. A fixed-width reader cuts column ranges out of the line; a delimited reader splits the
 // line once when it takes it. Columns and positions are 1-based and count UTF-16 code units. The
-// readers reuse their buffers, so taking a line allocates nothing once they have grown (a
-// comma-delimited line goes through the tokenizer, which may allocate).
+// readers reuse their buffers, so taking a line allocates nothing once they have grown.
 #pragma once
 
 #include <cstddef>
@@ -64,6 +63,8 @@ class DelimitedCadLineReader : public CadLineReader {
   struct Span {
     std::size_t begin, size;
   };
+
+  void splitCsv(std::u16string_view line);
 
   char delimiter_;
   std::u16string text_;       // the columns' text, one after the other

@@ -20,13 +20,18 @@ namespace {
   throw std::invalid_argument(message);
 }
 
+// Flags of the units U+0000-00FF in one flat table, for the loops over mostly Latin text.
+const std::uint8_t* const kLatinFlags = CharTables::kFlagBlocks[CharTables::kFlagIndex[0]];
+
+inline std::uint8_t flagsOf(char16_t c) { return c < 0x100 ? kLatinFlags[c] : charFlags(c); }
+
 }  // namespace
 
 std::u16string_view trimSpaces(std::u16string_view value) {
   std::size_t end = value.size();
-  while (end > 0 && isSpaceChar(value[end - 1])) --end;
+  while (end > 0 && (flagsOf(value[end - 1]) & CharTables::kSpace)) --end;
   std::size_t begin = 0;
-  while (begin < end && isSpaceChar(value[begin])) ++begin;
+  while (begin < end && (flagsOf(value[begin]) & CharTables::kSpace)) ++begin;
   return value.substr(begin, end - begin);
 }
 
@@ -43,6 +48,13 @@ void collapseSpaces(std::u16string& value) {
   if (value.size() < 2) return;
   char16_t* data = value.data();
   const std::size_t size = value.size();
+  // Most values have nothing to collapse: only single U+0020 between other units.
+  std::size_t k = 0;
+  for (; k < size; ++k) {
+    const char16_t c = data[k];
+    if (c == u' ' ? k > 0 && data[k - 1] == u' ' : (flagsOf(c) & CharTables::kSpace) != 0) break;
+  }
+  if (k == size) return;
   std::size_t out = 0;
   bool inRun = false;
   for (std::size_t i = 0; i < size; ++i) {
@@ -85,10 +97,10 @@ void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr)
   // Most values hold only OCR characters: find the first one that is not, without touching the set.
   std::size_t i = 0;
   const std::size_t size = value.size();
-  while (i < size && isOcrChar(value[i])) ++i;
+  while (i < size && (flagsOf(value[i]) & CharTables::kOcr)) ++i;
   for (; i < size; ++i) {
     const char16_t c = value[i];
-    const std::uint8_t flags = charFlags(c);
+    const std::uint8_t flags = flagsOf(c);
     if (flags & CharTables::kOcr) continue;
     if (!(flags & CharTables::kPrint)) refuseUnprintable("Field contains unprintable character 0x", c);
     nonOcr.insert(c);

@@ -12,7 +12,8 @@ void SqliteCloser::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db)
 
 SqliteHandle openEncryptedDatabase(const std::string& path, DatabaseAccess access) {
   int flags = SQLITE_OPEN_READONLY;
-  if (access == DatabaseAccess::Create) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  // A connection is used by one thread only: no per-call locking.
+  if (access == DatabaseAccess::Create) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (access == DatabaseAccess::ReadWrite) flags = SQLITE_OPEN_READWRITE;
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, flags, codecVfsName());

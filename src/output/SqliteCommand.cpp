@@ -9,6 +9,37 @@
 
 namespace Kavo {
 
+namespace {
+
+constexpr std::size_t kUtf16 = static_cast<std::size_t>(-1);
+
+// Appends `text` up to its first U+0000 as UTF-8. False (out unchanged) when SQLite's own
+// conversion could differ from plain UTF-8: a surrogate anywhere, or a leading U+FEFF or U+FFFE,
+// which SQLite takes as a byte order mark.
+bool appendUtf8(std::u16string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  if (!text.empty() && (text[0] == 0xFEFF || text[0] == 0xFFFE)) return false;
+  for (const char16_t c : text) {
+    if (c < 0x80) {
+      if (c == 0) break;
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      out.resize(start);
+      return false;
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 SqliteCommand::SqliteCommand(sqlite3* db, std::string_view sql) {
   if (sql.size() > static_cast<std::size_t>(INT_MAX)) {
     throw SqliteError("Cannot prepare command", SQLITE_TOOBIG);
@@ -19,6 +50,7 @@ SqliteCommand::SqliteCommand(sqlite3* db, std::string_view sql) {
     throw SqliteError("Cannot prepare command", rc);
   }
   columnCount_ = static_cast<std::uint64_t>(sqlite3_column_count(statement_));
+  parameterCount_ = static_cast<std::size_t>(sqlite3_bind_parameter_count(statement_));
 }
 
 SqliteCommand::~SqliteCommand() { sqlite3_finalize(statement_); }
@@ -42,6 +74,49 @@ void SqliteCommand::bindText(int index, std::u16string_view text) {
   if (rc != SQLITE_OK) throw SqliteError("Cannot bind text parameter", rc);
 }
 
+template <typename Text>
+void SqliteCommand::bindTexts(std::span<const Text> texts, std::size_t intCount) {
+  // SQLite may keep pointing into utf8_ only when this execution replaces every binding.
+  const bool keep = texts.size() + intCount == parameterCount_;
+  if (keptUtf8_ && !keep) {
+    // Texts of the previous execution that this one does not replace keep their values: SQLite
+    // gets its own copies before utf8_ is overwritten.
+    for (std::size_t i = texts.size(); i < spans_.size(); ++i) {
+      if (spans_[i].size == kUtf16) continue;
+      const int rc = sqlite3_bind_text(statement_, static_cast<int>(i + 1), utf8_.data() + spans_[i].begin,
+                                       static_cast<int>(spans_[i].size), SQLITE_TRANSIENT);
+      if (rc != SQLITE_OK) throw SqliteError("Cannot bind text parameter", rc);
+    }
+  }
+  keptUtf8_ = false;
+  utf8_.clear();
+  spans_.clear();
+  for (const Text& text : texts) {
+    const std::size_t start = utf8_.size();
+    spans_.push_back(appendUtf8(text, utf8_) ? Span{start, utf8_.size() - start} : Span{0, kUtf16});
+  }
+  keptUtf8_ = keep;
+  try {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const int index = static_cast<int>(i + 1);
+      const Span& span = spans_[i];
+      if (span.size == kUtf16) {
+        bindText(index, texts[i]);
+        continue;
+      }
+      int rc = span.size > static_cast<std::size_t>(INT_MAX)
+                   ? SQLITE_TOOBIG
+                   : sqlite3_bind_text(statement_, index, utf8_.data() + span.begin, static_cast<int>(span.size),
+                                       keep ? SQLITE_STATIC : SQLITE_TRANSIENT);
+      if (rc != SQLITE_OK) throw SqliteError("Cannot bind text parameter", rc);
+    }
+  } catch (...) {
+    if (keep) sqlite3_clear_bindings(statement_);  // leave no binding into utf8_ behind
+    keptUtf8_ = false;
+    throw;
+  }
+}
+
 void SqliteCommand::bindInts(int firstIndex, std::span<const std::int32_t> ints) {
   int index = firstIndex;
   for (std::int32_t value : ints) {
@@ -62,18 +137,16 @@ bool SqliteCommand::step() {
 bool SqliteCommand::execute(std::span<const std::u16string_view> texts,
                             std::span<const std::int32_t> ints) {
   reset();
-  int index = 1;
-  for (std::u16string_view text : texts) bindText(index++, text);
-  bindInts(index, ints);
+  bindTexts(texts, ints.size());
+  bindInts(static_cast<int>(texts.size()) + 1, ints);
   return step();
 }
 
 bool SqliteCommand::execute(std::span<const std::u16string> texts,
                             std::span<const std::int32_t> ints) {
   reset();
-  int index = 1;
-  for (const std::u16string& text : texts) bindText(index++, text);
-  bindInts(index, ints);
+  bindTexts(texts, ints.size());
+  bindInts(static_cast<int>(texts.size()) + 1, ints);
   return step();
 }
 

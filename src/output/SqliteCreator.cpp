@@ -117,6 +117,7 @@ SqliteCreator::SqliteCreator(DbInfo info, const std::string& password, Log& log)
     execute("PRAGMA synchronous = OFF");
     execute("PRAGMA journal_mode = MEMORY");
     execute("PRAGMA temp_store = MEMORY");
+    execute("PRAGMA cache_size = -65536");
     execute("BEGIN TRANSACTION");
     createFixedTables(password);
   } catch (...) {
@@ -286,17 +287,18 @@ void SqliteCreator::addAddressRecord(const DbRecord& record, const OutputOnlyVal
   }
 
   std::int32_t id;
-  if (lastKey_ != nullptr && *lastKey_ == key_) {
+  if (haveLastKey_ && lastKey_ == key_) {
     id = lastId_;
   } else {
-    auto it = keyIds_.find(key_);
-    if (it == keyIds_.end()) {
+    if (const std::int32_t* known = keyIds_.find(key_)) {
+      id = *known;
+    } else {
       insert1_->execute(std::span<const std::u16string_view>(params1_));
       id = static_cast<std::int32_t>(sqlite3_last_insert_rowid(db_.get()));
-      it = keyIds_.emplace(key_, id).first;
+      keyIds_.insert(key_, id);
     }
-    id = it->second;
-    lastKey_ = &it->first;  // nodes of an unordered_map stay put when it grows
+    lastKey_.assign(key_);
+    haveLastKey_ = true;
     lastId_ = id;
   }
   insert2_->execute(std::span<const std::u16string_view>(params2_), std::span<const std::int32_t>(&id, 1));

@@ -18,12 +18,12 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "log/KavoLog.h"
 #include "output/DbCreator.h"
 #include "output/EncryptedDatabase.h"
+#include "output/RecordKeyIds.h"
 #include "output/SqliteCommand.h"
 
 namespace Kavo {
@@ -100,9 +100,10 @@ class SqliteCreator : public DbCreator {
   std::vector<std::u16string_view> params2_;
 
   // Key1To2 of every distinct record key; lookup only, its order is never used.
-  std::unordered_map<std::u16string, std::int32_t> keyIds_;
-  std::u16string key_;                       // the key being built, reused per record
-  const std::u16string* lastKey_ = nullptr;  // the previous record's key, inside keyIds_
+  RecordKeyIds keyIds_;
+  std::u16string key_;      // the key being built, reused per record
+  std::u16string lastKey_;  // the previous record's key
+  bool haveLastKey_ = false;
   std::int32_t lastId_ = 0;
 
   std::set<std::string> aliasTables_;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <boost/token_functions.hpp>
+#include <boost/tokenizer.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "input/CharRules.h"
 
 namespace {
 
@@ -102,6 +105,44 @@ TEST(DelimitedCadLineReader, EscapeErrors) {
     // The column split before the error stays; the count is not set.
     EXPECT_EQ(columnsOf(reader), std::vector<std::u16string>{u"a"});
     EXPECT_EQ(reader.expectedColumnCount(), 0u);
+  }
+}
+
+// The comma split must give exactly what boost's escaped_list_separator gives, columns and
+// errors alike: every line of up to five units over an alphabet of the special characters.
+TEST(DelimitedCadLineReader, CommaSplitMatchesTheTokenizer) {
+  const char16_t alphabet[] = {u'a', u',', u'"', u'\\', u'n', u'b'};
+  using Separator = boost::escaped_list_separator<char16_t>;
+  using Tokenizer = boost::tokenizer<Separator, std::u16string::const_iterator, std::u16string>;
+  for (int length = 1; length <= 5; ++length) {
+    int total = 1;
+    for (int k = 0; k < length; ++k) total *= 6;
+    for (int n = 0; n < total; ++n) {
+      std::u16string line;
+      for (int k = 0, v = n; k < length; ++k, v /= 6) line += alphabet[v % 6];
+      std::vector<std::u16string> expected;
+      std::string expectedError;
+      try {
+        Tokenizer tokens(line, Separator(u'\\', u',', u'"'));
+        for (auto it = tokens.begin(); it != tokens.end(); ++it) {
+          expected.push_back(*it);
+          Kavo::trimSpaces(expected.back());  // getColumn trims
+        }
+      } catch (const boost::escaped_list_error& e) {
+        expectedError = e.what();
+      }
+      Kavo::DelimitedCadLineReader reader(',');
+      std::string error;
+      try {
+        reader.setLine(line);
+      } catch (const boost::escaped_list_error& e) {
+        error = e.what();
+      }
+      EXPECT_EQ(error, expectedError) << n;
+      if (expectedError.empty()) {
+        EXPECT_EQ(columnsOf(reader), expected) << n;
+      }
+    }
   }
 }
 

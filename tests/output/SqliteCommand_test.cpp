@@ -105,6 +105,33 @@ TEST_F(SqliteCommandTest, TextsBindAsZeroTerminatedUtf16) {
   EXPECT_EQ(read.columnText(), u"\u00C4\U0001F600z");
 }
 
+// Texts are stored byte for byte as SQLite's own UTF-16 binding stores them, including the
+// forms SQLite treats specially (lone surrogates, a leading byte order mark).
+TEST_F(SqliteCommandTest, StoredBytesEqualSqlitesUtf16Binding) {
+  const auto unit = [](std::u16string text, char16_t c, std::size_t at) { return text.insert(at, 1, c); };
+  const std::u16string texts[] = {
+      u"", u"MAIN ST", u"\u00C4\u00DF\u20AC x", u"\U0001F600", unit(u"a", 0xD800, 0), unit(u"a", 0xDC00, 1),
+      unit(u"b", 0xD83D, 1),
+      u"\uFEFFlead", u"\uFFFEswap", u"in\uFEFFside", u"\uFFFF\u0800\u07FF\u0080",
+  };
+  SqliteCommand mine(db_, "INSERT INTO t (a, b) VALUES (?, 'mine')");
+  sqlite3_stmt* theirs = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db_, "INSERT INTO t (a, b) VALUES (?, 'theirs')", -1, &theirs, nullptr), SQLITE_OK);
+  for (const std::u16string& text : texts) {
+    mine.execute({text});
+    sqlite3_reset(theirs);
+    sqlite3_bind_text16(theirs, 1, text.empty() ? u"" : text.data(), static_cast<int>(2 * text.size()),
+                        SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(theirs), SQLITE_DONE);
+  }
+  sqlite3_finalize(theirs);
+  SqliteCommand differ(db_,
+                       "SELECT count(*) FROM t m JOIN t s ON s.rowid = m.rowid + 1 "
+                       "WHERE m.b = 'mine' AND (hex(m.a) <> hex(s.a) OR typeof(m.a) <> typeof(s.a))");
+  EXPECT_TRUE(differ.execute());
+  EXPECT_EQ(differ.columnText(), u"0");
+}
+
 TEST_F(SqliteCommandTest, BindAndStepFailuresAreReported) {
   SqliteCommand insert(db_, "INSERT INTO t (a, c) VALUES (?, ?)");
   EXPECT_EQ(errorOf([&] { insert.execute({u"a", u"b", u"c"}); }),
