@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -264,7 +265,13 @@ TEST_F(Faults, KilledCompileLeavesNoDataFileAndTheNextOneSucceeds) {
     kill(pid, m.signal);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status));
+    if (WIFEXITED(status)) {
+      // The compile finished between the moment and the signal: its file must be complete.
+      std::cout << "note: the compile finished before it was killed " << m.name << "\n";
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(query(path("city.kavo"), "SELECT count(*) FROM AddressRecords2"), std::vector<std::string>{"50005"});
+      continue;
+    }
     EXPECT_FALSE(fs::exists(path("city.kavo")));
     if (m.previousFile) {
       EXPECT_EQ(readFile(path("city_old.kavo")), "previous data file");
