@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "log/KavoLog.h"
 
@@ -54,19 +55,28 @@ class NamedTempFile {
   }
   ~NamedTempFile() {
     ::unlink(path_.c_str());
+    for (const std::string& other : others_) ::unlink(other.c_str());
     ::rmdir(folder_.c_str());
   }
   NamedTempFile(const NamedTempFile&) = delete;
   NamedTempFile& operator=(const NamedTempFile&) = delete;
 
-  void write(const void* data, std::size_t size) {
-    FILE* f = std::fopen(path_.c_str(), "wb");
-    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
+  void write(const void* data, std::size_t size) { writeFile(path_, data, size); }
+  // Another file in the same folder, removed with it.
+  void writeBeside(const std::string& name, const std::string& text) {
+    others_.push_back(folder_ + "/" + name);
+    writeFile(others_.back(), text.data(), text.size());
   }
   const std::string& path() const { return path_; }
 
  private:
+  static void writeFile(const std::string& path, const void* data, std::size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
+  }
+
   std::string folder_, path_;
+  std::vector<std::string> others_;
 };
 
 }  // namespace KavoFuzz

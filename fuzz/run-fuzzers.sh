@@ -27,10 +27,12 @@ status=0
 for target in "$@"; do
   work="$BUILD/corpus/$target"
   mkdir -p "$work"
+  dict=""
+  case "$target" in definition_fuzzer|patterns_fuzzer) dict="-dict=fuzz/xml.dict" ;; esac
   echo "== $target: ${SECONDS_EACH}s"
   # New inputs go to the working corpus; the committed seeds are read only.
   if "$BUILD/$target" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-      -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$target-" \
+      -print_final_stats=1 $dict -artifact_prefix="$BUILD/artifacts/$target-" \
       "$work" "fuzz/corpus/$target" >"$BUILD/$target.log" 2>&1; then
     grep -E 'stat::number_of_executed_units|stat::new_units_added' "$BUILD/$target.log" | tr '\n' ' '
     echo
