@@ -97,7 +97,9 @@ SqliteCreator::SqliteCreator(DbInfo info, const std::string& password, Log& log)
   }
   tempName_ = fileName + ".partial";
   // A leftover of an earlier run that was killed; never opened as if it were ours.
-  if (!removeFile(toWide(tempName_)) || fileExists(toWide(tempName_))) {
+  // Only when present: on a read-only folder removing a missing file fails too, and the open
+  // below gives the right reason.
+  if (fileExists(toWide(tempName_)) && (!removeFile(toWide(tempName_)) || fileExists(toWide(tempName_)))) {
     throw std::runtime_error("Cannot remove temporary file " + tempName_);
   }
 
