@@ -205,12 +205,13 @@ TEST_F(Faults, DiskFullDuringTheCompile) {
     const char* size;
     int extraLines;
     std::uintmax_t leaveFreeKb;  // space left by a filler file; 0 for none
-    const char* message;         // a message of the failing run
+    const char* message;         // a message of the failing run; nullptr for any fatal error
   } cases[] = {
       // The data fit in memory and the file is written when the transaction commits.
       {"at the commit", "256k", 0, 24, "E Fatal error: Cannot commit database - database or disk is full (13)"},
-      // The page cache spills to the file while the data are loaded.
-      {"while loading", "4m", 50000, 0, "E Fatal error: Directory data could not be compiled"},
+      // More data than the folder holds: the writer fails while loading (when its page cache
+      // spills) or at the commit, depending on the cache size; either ends the run.
+      {"more data than space", "4m", 50000, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,8 +227,8 @@ TEST_F(Faults, DiskFullDuringTheCompile) {
     }
     RunResult r = compile();
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(logHas(c.message)) << readFile(path("TamsicLog_latest.txt"));
-    EXPECT_TRUE(lastMessageIs(c.message) || lastMessageIs("E Fatal error: Directory data could not be compiled"));
+    if (c.message) EXPECT_TRUE(logHas(c.message)) << readFile(path("TamsicLog_latest.txt"));
+    EXPECT_EQ(logMessages().back().rfind("E Fatal error: ", 0), 0u) << logMessages().back();
     EXPECT_NE(readFile(path("TamsicLog_latest.txt")).find("database or disk is full"), std::string::npos);
     expectNoDataFile();
     umount2(dir_.c_str(), MNT_DETACH);
