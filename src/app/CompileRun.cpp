@@ -87,13 +87,13 @@ class CompileRun {
     bool tablePresent = writeCharacterMatchTable(definition);
     if (!options_.patternsPath.empty()) {
       std::vector<AddressPattern> patterns = readPatterns();
-      if (mode_ == RunMode::Compile) {
-        createIndexes(patterns);
-        writeSettingsFile(tablePresent);
-      }
+      if (mode_ == RunMode::Compile) createIndexes(patterns);
     }
+    // Commit before the settings file is written, so that it never names a data file that a
+    // failed commit did not produce.
     sink_->finish();
     sink_.reset();
+    if (mode_ == RunMode::Compile) writeSettingsFile(tablePresent);
     return 0;
   }
 

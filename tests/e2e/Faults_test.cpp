@@ -231,6 +231,7 @@ TEST_F(Faults, DiskFullDuringTheCompile) {
     EXPECT_EQ(logMessages().back().rfind("E Fatal error: ", 0), 0u) << logMessages().back();
     EXPECT_NE(readFile(path("TamsicLog_latest.txt")).find("database or disk is full"), std::string::npos);
     expectNoDataFile();
+    EXPECT_FALSE(fs::exists(path("city_Settings.xml")));  // it would name a file that does not exist
     umount2(dir_.c_str(), MNT_DETACH);
     mounts_.clear();
   }
