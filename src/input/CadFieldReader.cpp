@@ -68,8 +68,7 @@ DelimitedCadFieldReader::DelimitedCadFieldReader(FieldPtr field, std::shared_ptr
 }
 
 void DelimitedCadFieldReader::readValue(std::u16string& out) const {
-  lineReader_->getColumn(position_, collapse(), out);
-  finish(out);
+  cleanValue(lineReader_->columnText(position_), collapse(), !field_->isCaseSensitive(), out);
 }
 
 RangedNoDelimiterCadFieldReader::RangedNoDelimiterCadFieldReader(FieldPtr field,

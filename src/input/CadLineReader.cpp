@@ -143,10 +143,14 @@ std::u16string DelimitedCadLineReader::getColumn(std::uint32_t position, bool co
 }
 
 void DelimitedCadLineReader::getColumn(std::uint32_t position, bool collapse, std::u16string& out) const {
+  takeTrimmed(columnText(position), collapse, out);
+}
+
+std::u16string_view DelimitedCadLineReader::columnText(std::uint32_t position) const {
   if (position > spans_.size()) throw std::out_of_range("Position is greater than number of columns");
   if (position == 0) throw std::out_of_range("Position cannot be 0");
   const Span& s = spans_[position - 1];
-  takeTrimmed(std::u16string_view(text_).substr(s.begin, s.size), collapse, out);
+  return std::u16string_view(text_).substr(s.begin, s.size);
 }
 
 }  // namespace Kavo

@@ -25,6 +25,15 @@ const std::uint8_t* const kLatinFlags = CharTables::kFlagBlocks[CharTables::kFla
 
 inline std::uint8_t flagsOf(char16_t c) { return c < 0x100 ? kLatinFlags[c] : charFlags(c); }
 
+// Uppercase of the units U+0000-00FF in one flat table (a few map above U+00FF: U+00FF, U+00B5).
+struct LatinUpperTable {
+  char16_t upper[0x100];
+  LatinUpperTable() {
+    for (char16_t c = 0; c < 0x100; ++c) upper[c] = toUpperChar(c);
+  }
+};
+const LatinUpperTable kLatinUpper;
+
 }  // namespace
 
 std::u16string_view trimSpaces(std::u16string_view value) {
@@ -91,6 +100,34 @@ void foldValue(std::u16string& value) {
   }
 #endif
   for (; p != end; ++p) *p = toUpperChar(*p);
+}
+
+// Trimming, collapsing and folding are three short passes over each value; for the common text
+// (Latin-1 with plain spaces only) they are done together while the value is copied.
+bool cleanLatinValue(std::u16string_view text, bool collapse, bool fold, std::u16string& out) {
+  out.resize(text.size());
+  char16_t* const o = out.data();
+  std::size_t n = 0, kept = 0;  // units written; units up to the last non-space
+  for (const char16_t c : text) {
+    if (c == u' ') {
+      // Leading spaces are dropped, and with collapse every space after a space.
+      if (n == 0 || (collapse && o[n - 1] == u' ')) continue;
+      o[n++] = u' ';
+      continue;
+    }
+    if (c >= 0x100 || (kLatinFlags[c] & CharTables::kSpace)) return false;
+    o[n++] = fold ? kLatinUpper.upper[c] : c;
+    kept = n;
+  }
+  out.resize(kept);  // trailing spaces
+  return true;
+}
+
+void cleanValue(std::u16string_view text, bool collapse, bool fold, std::u16string& out) {
+  if (cleanLatinValue(text, collapse, fold, out)) return;
+  out.assign(trimSpaces(text));
+  if (collapse) collapseSpaces(out);
+  if (fold) foldValue(out);
 }
 
 void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr) {
