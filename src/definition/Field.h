@@ -105,8 +105,9 @@ using FieldPtr = std::shared_ptr<Field>;
 inline ValueMeasure Field::measureValue(std::u16string_view value) {
   ValueMeasure m;
   if (value.empty()) return m;
-  // Inline, as it runs for every value read. One pass without branches: length (the first unit and every later non-space), words (a space
-  // after a non-space starts one) and the union and intersection of the character classes.
+  // Inline, as it runs for every value read. One pass without branches: length (the first unit
+  // and every later non-space), words (a space after a non-space starts one) and the union and
+  // intersection of the character classes.
   const char16_t* const data = value.data();
   const std::size_t size = value.size();
   std::uint32_t length = 1, words = 1;

@@ -1,5 +1,6 @@
 #include "input/AddressFileLoader.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include <xercesc/dom/DOMElement.hpp>
@@ -34,6 +35,11 @@ struct FieldSlot {
   std::u16string checked;
 };
 
+// Equality by memcmp: std::char_traits<char16_t>::compare goes unit by unit.
+bool sameText(const std::u16string& a, const std::u16string& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
 // The character check and the statistics of one value. Both look at every unit, so the value is
 // measured once and the check runs only when some unit is not an OCR character.
 void checkAndMeasure(Field& field, std::u16string_view value, std::set<char16_t>& nonOcr) {
@@ -48,8 +54,8 @@ void readField(Log& log, FieldSlot& slot, const std::u16string& nullKeyword, std
   if (slot.ranged) {
     RangedValue& v = *slot.ranged;
     slot.reader->readRangedValue(slot.rangeTypeReader, v);
-    if (v.lowerBound == nullKeyword) v.lowerBound.clear();
-    if (v.upperBound == nullKeyword) v.upperBound.clear();
+    if (sameText(v.lowerBound, nullKeyword)) v.lowerBound.clear();
+    if (sameText(v.upperBound, nullKeyword)) v.upperBound.clear();
     if (!(v.lowerBound.empty() && v.upperBound.empty()) &&
         !isValidRange(v.lowerBound, v.upperBound, static_cast<int>(v.rangeType)))
       throw std::out_of_range("Range is invalid");
@@ -63,7 +69,7 @@ void readField(Log& log, FieldSlot& slot, const std::u16string& nullKeyword, std
 
   std::u16string& value = *slot.value;
   slot.reader->readValue(value);
-  if (value == nullKeyword) {
+  if (sameText(value, nullKeyword)) {
     value.clear();
   } else if (field.isOutputOnlyField()) {
     if (value.size() > kMaxOutputOnlyLength) {
@@ -76,7 +82,7 @@ void readField(Log& log, FieldSlot& slot, const std::u16string& nullKeyword, std
     log.CreateLogLine(LogLevel::Warning) << "Field " << field.name() << " on line " << lineNumber
                                          << " was truncated to 64 characters (" << value << ")";
   }
-  if (value == slot.checked) return;
+  if (sameText(value, slot.checked)) return;
   checkAndMeasure(field, value, nonOcr);
   slot.checked.assign(value);
 }

@@ -103,6 +103,20 @@ TEST(CharRules, CleanValueMatchesTheSeparateRules) {
     begin = end;
   }
   values.push_back(u"  1/2  6th   Street  Southeast \u00FF ");
+  // Longer values, mostly printable ASCII and spaces, for the blocks of eight units.
+  const std::u16string ascii = u"   aaZZ99-/~`{";
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::u16string value;
+    for (std::uint32_t k = 0, length = next(40); k < length; ++k)
+      value += next(30) == 0 ? alphabet[next(static_cast<std::uint32_t>(alphabet.size()))]
+                             : ascii[next(static_cast<std::uint32_t>(ascii.size()))];
+    values.push_back(value);
+  }
   std::size_t fast = 0;
   std::u16string out;
   for (const std::u16string& value : values) {
