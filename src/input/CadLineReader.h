@@ -29,6 +29,8 @@ class FixedCadLineReader : public CadLineReader {
   std::u16string getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse) const;
   // The same into `out`, whose capacity is reused.
   void getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse, std::u16string& out) const;
+  // The untrimmed units beginCol to endCol, valid until the next setLine; the same errors.
+  std::u16string_view columnsText(std::uint32_t beginCol, std::uint32_t endCol) const;
 
   const std::u16string& line() const { return line_; }
 
