@@ -261,7 +261,7 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
   }
   applyCharEncoding(log, reader, file.charEncoding);
 
-  std::u16string line;
+  std::u16string_view line;  // views the reader's buffers: the line readers copy what they keep
   bool haveLine;
   try {
     haveLine = reader.readLine(line);
@@ -270,9 +270,9 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
     return false;
   }
   if (file.keepWhitespace) {
-    if (!line.empty() && line[0] == u'\uFEFF') line.erase(0, 1);
+    if (!line.empty() && line[0] == u'\uFEFF') line.remove_prefix(1);
   } else {
-    trimSpaces(line);
+    line = trimSpaces(line);
   }
 
   const FieldRegistry& registry = sink.registry();
@@ -333,7 +333,7 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
       log.CreateLogLine(LogLevel::Error) << "Fatal error reading line " << lineNumber + 1 << ": " << e.what();
       return false;
     }
-    if (!file.keepWhitespace) trimSpaces(line);
+    if (!file.keepWhitespace) line = trimSpaces(line);
   }
 
   if (records > 0) {
