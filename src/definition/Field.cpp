@@ -45,31 +45,16 @@ std::uint32_t statisticsLength(std::u16string_view value) {
 
 }  // namespace
 
-void Field::updateStatistics(std::u16string_view value) {
-  if (value.empty()) return;
-  // One pass: length (the first unit and every later non-space), words (a space after a
-  // non-space starts one) and the union of the character classes.
-  const char16_t* const data = value.data();
-  const std::size_t size = value.size();
-  std::uint32_t length = 1, words = 1;
-  std::uint8_t flags = flagsOf(data[0]);
-  for (std::size_t i = 1; i < size; ++i) {
-    const char16_t c = data[i];
-    if (c == u' ') {
-      if (data[i - 1] != u' ') ++words;
-    } else {
-      ++length;
-    }
-    flags |= flagsOf(c);
-  }
-  minLength_ = std::min(minLength_, length);
-  maxLength_ = std::max(maxLength_, length);
-  minWords_ = std::min(minWords_, words);
-  maxWords_ = std::max(maxWords_, words);
-  if (flags & CharTables::kDigit) hasDigit_ = true;
-  if (flags & CharTables::kUpper) hasUpper_ = true;
-  if (flags & CharTables::kLower) hasLower_ = true;
-  if (flags & CharTables::kPunct) hasPunct_ = true;
+void Field::updateStatistics(const ValueMeasure& measure) {
+  if (measure.length == 0) return;
+  minLength_ = std::min(minLength_, measure.length);
+  maxLength_ = std::max(maxLength_, measure.length);
+  minWords_ = std::min(minWords_, measure.words);
+  maxWords_ = std::max(maxWords_, measure.words);
+  if (measure.anyFlags & CharTables::kDigit) hasDigit_ = true;
+  if (measure.anyFlags & CharTables::kUpper) hasUpper_ = true;
+  if (measure.anyFlags & CharTables::kLower) hasLower_ = true;
+  if (measure.anyFlags & CharTables::kPunct) hasPunct_ = true;
 }
 
 void Field::updateMaxLength(std::u16string_view value) {

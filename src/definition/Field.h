@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CharClassesTables.h"
+
 namespace Kavo {
 
 // Noise tolerances of a ranged field's values, in their fixed order.
@@ -21,6 +23,16 @@ struct AllowFlags {
   bool operator==(const AllowFlags&) const = default;
 };
 
+// What one value adds to its field's statistics, taken in a single pass by Field::measureValue.
+// allFlags (the flags every unit has) lets a reader skip its own character checks when every unit
+// passes them.
+struct ValueMeasure {
+  std::uint32_t length = 0;  // 0 for an empty value
+  std::uint32_t words = 0;
+  std::uint8_t anyFlags = 0;     // union of the units' CharTables flags
+  std::uint8_t allFlags = 0xFF;  // intersection of them
+};
+
 class Field {
  public:
   // Applies the property rules; throws std::logic_error naming the broken rule.
@@ -29,7 +41,9 @@ class Field {
 
   // Folds one value into the statistics: length (characters other than spaces after the first),
   // word count, and the digit/upper/lower/punctuation flags. An empty value changes nothing.
-  void updateStatistics(std::u16string_view value);
+  void updateStatistics(std::u16string_view value) { updateStatistics(measureValue(value)); }
+  void updateStatistics(const ValueMeasure& measure);
+  static ValueMeasure measureValue(std::u16string_view value);
   // Raises maxLength to the length of value counted as updateStatistics counts it (0 when empty).
   void updateMaxLength(std::u16string_view value);
 
@@ -87,5 +101,31 @@ class Field {
 };
 
 using FieldPtr = std::shared_ptr<Field>;
+
+inline ValueMeasure Field::measureValue(std::u16string_view value) {
+  ValueMeasure m;
+  if (value.empty()) return m;
+  // Inline, as it runs for every value read. One pass without branches: length (the first unit
+  // and every later non-space), words (a space after a non-space starts one) and the union and
+  // intersection of the character classes.
+  const char16_t* const data = value.data();
+  const std::size_t size = value.size();
+  std::uint32_t length = 1, words = 1;
+  std::uint8_t any = CharTables::flagsOf(data[0]), all = any;
+  for (std::size_t i = 1; i < size; ++i) {
+    const char16_t c = data[i];
+    const std::uint8_t flags = CharTables::flagsOf(c);
+    any |= flags;
+    all &= flags;
+    const bool space = c == u' ';
+    length += !space;
+    words += space && data[i - 1] != u' ';
+  }
+  m.length = length;
+  m.words = words;
+  m.anyFlags = any;
+  m.allFlags = all;
+  return m;
+}
 
 }  // namespace Kavo

@@ -1,5 +1,6 @@
 #include "input/AddressFileLoader.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include <xercesc/dom/DOMElement.hpp>
@@ -28,29 +29,47 @@ struct FieldSlot {
   const RangeTypeReader* rangeTypeReader;  // ranged fields only, may be null
   RangedValue* ranged;                     // ranged fields: the record's slot
   std::u16string* value;                   // other fields: the record's slot or the output-only entry
+  // Other fields: the last value that passed the character check and went into the statistics.
+  // Both are idempotent, and streets, cities and ZIP codes repeat over many lines in a row, so
+  // a value equal to it is not looked at again.
+  std::u16string checked;
 };
 
-void readField(Log& log, const FieldSlot& slot, const std::u16string& nullKeyword, std::uint32_t lineNumber,
+// Equality by memcmp: std::char_traits<char16_t>::compare goes unit by unit.
+bool sameText(const std::u16string& a, const std::u16string& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
+// The character check and the statistics of one value. Both look at every unit, so the value is
+// measured once and the check runs only when some unit is not an OCR character.
+void checkAndMeasure(Field& field, std::u16string_view value, std::set<char16_t>& nonOcr) {
+  const ValueMeasure measure = Field::measureValue(value);
+  if (!(measure.allFlags & CharTables::kOcr)) checkValueCharacters(value, nonOcr);
+  field.updateStatistics(measure);
+}
+
+void readField(Log& log, FieldSlot& slot, const std::u16string& nullKeyword, std::uint32_t lineNumber,
                std::set<char16_t>& nonOcr) {
   Field& field = *slot.field;
   if (slot.ranged) {
     RangedValue& v = *slot.ranged;
     slot.reader->readRangedValue(slot.rangeTypeReader, v);
-    if (v.lowerBound == nullKeyword) v.lowerBound.clear();
-    if (v.upperBound == nullKeyword) v.upperBound.clear();
+    if (sameText(v.lowerBound, nullKeyword)) v.lowerBound.clear();
+    if (sameText(v.upperBound, nullKeyword)) v.upperBound.clear();
     if (!(v.lowerBound.empty() && v.upperBound.empty()) &&
         !isValidRange(v.lowerBound, v.upperBound, static_cast<int>(v.rangeType)))
       throw std::out_of_range("Range is invalid");
-    checkValueCharacters(v.lowerBound, nonOcr);
+    const ValueMeasure lower = Field::measureValue(v.lowerBound);
+    if (!(lower.allFlags & CharTables::kOcr)) checkValueCharacters(v.lowerBound, nonOcr);
     checkValueCharacters(v.upperBound, nonOcr);
-    field.updateStatistics(v.lowerBound);
+    field.updateStatistics(lower);
     if (!v.upperBound.empty()) field.updateMaxLength(v.upperBound);
     return;
   }
 
   std::u16string& value = *slot.value;
   slot.reader->readValue(value);
-  if (value == nullKeyword) {
+  if (sameText(value, nullKeyword)) {
     value.clear();
   } else if (field.isOutputOnlyField()) {
     if (value.size() > kMaxOutputOnlyLength) {
@@ -63,8 +82,9 @@ void readField(Log& log, const FieldSlot& slot, const std::u16string& nullKeywor
     log.CreateLogLine(LogLevel::Warning) << "Field " << field.name() << " on line " << lineNumber
                                          << " was truncated to 64 characters (" << value << ")";
   }
-  checkValueCharacters(value, nonOcr);
-  field.updateStatistics(value);
+  if (sameText(value, slot.checked)) return;
+  checkAndMeasure(field, value, nonOcr);
+  slot.checked.assign(value);
 }
 
 
@@ -241,7 +261,7 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
   }
   applyCharEncoding(log, reader, file.charEncoding);
 
-  std::u16string line;
+  std::u16string_view line;  // views the reader's buffers: the line readers copy what they keep
   bool haveLine;
   try {
     haveLine = reader.readLine(line);
@@ -250,9 +270,9 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
     return false;
   }
   if (file.keepWhitespace) {
-    if (!line.empty() && line[0] == u'\uFEFF') line.erase(0, 1);
+    if (!line.empty() && line[0] == u'\uFEFF') line.remove_prefix(1);
   } else {
-    trimSpaces(line);
+    line = trimSpaces(line);
   }
 
   const FieldRegistry& registry = sink.registry();
@@ -262,7 +282,7 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
   slots.reserve(file.fieldReaders.size());
   for (const CadFieldReaderPtr& fieldReader : file.fieldReaders) {
     const FieldPtr& field = fieldReader->field();
-    FieldSlot slot{fieldReader.get(), field.get(), nullptr, nullptr, nullptr};
+    FieldSlot slot{fieldReader.get(), field.get(), nullptr, nullptr, nullptr, {}};
     if (field->isRanged()) {
       slot.ranged = &record.rangedValues.at(static_cast<std::size_t>(field->id()));
       const auto found = file.rangeTypeReaders.find(field);
@@ -290,7 +310,7 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
         } catch (const std::invalid_argument& e) {
           log.CreateLogLine(LogLevel::Warning) << "Line " << lineNumber << ": " << e.what();
         }
-        for (const FieldSlot& slot : slots) {
+        for (FieldSlot& slot : slots) {
           try {
             readField(log, slot, file.nullKeyword, lineNumber, nonOcr);
           } catch (const std::exception& e) {
@@ -313,7 +333,7 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
       log.CreateLogLine(LogLevel::Error) << "Fatal error reading line " << lineNumber + 1 << ": " << e.what();
       return false;
     }
-    if (!file.keepWhitespace) trimSpaces(line);
+    if (!file.keepWhitespace) line = trimSpaces(line);
   }
 
   if (records > 0) {

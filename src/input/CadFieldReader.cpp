@@ -18,10 +18,6 @@ RangedValue CadFieldReader::readRangedValue(const RangeTypeReader* rangeTypeRead
   return out;
 }
 
-void CadFieldReader::finish(std::u16string& value) const {
-  if (!field_->isCaseSensitive()) foldValue(value);
-}
-
 void CadFieldReader::readRangedValue(const RangeTypeReader* rangeTypeReader, RangedValue& out) const {
   if (!field_->isRanged()) throw std::logic_error("Field does not have ranged values");
   out.text.clear();
@@ -57,8 +53,7 @@ FixedCadFieldReader::FixedCadFieldReader(FieldPtr field, std::shared_ptr<FixedCa
 }
 
 void FixedCadFieldReader::readValue(std::u16string& out) const {
-  lineReader_->getColumns(beginCol_, endCol_, collapse(), out);
-  finish(out);
+  cleanValue(lineReader_->columnsText(beginCol_, endCol_), collapse(), fold(), out);
 }
 
 DelimitedCadFieldReader::DelimitedCadFieldReader(FieldPtr field, std::shared_ptr<DelimitedCadLineReader> lineReader,
@@ -68,8 +63,7 @@ DelimitedCadFieldReader::DelimitedCadFieldReader(FieldPtr field, std::shared_ptr
 }
 
 void DelimitedCadFieldReader::readValue(std::u16string& out) const {
-  lineReader_->getColumn(position_, collapse(), out);
-  finish(out);
+  cleanValue(lineReader_->columnText(position_), collapse(), fold(), out);
 }
 
 RangedNoDelimiterCadFieldReader::RangedNoDelimiterCadFieldReader(FieldPtr field,

@@ -36,8 +36,8 @@ class CadFieldReader {
   const FieldPtr& field() const { return field_; }
 
  protected:
-  // Folds the value unless the field is case-sensitive.
-  void finish(std::u16string& value) const;
+  // Fold the value unless the field is case-sensitive.
+  bool fold() const { return !field_->isCaseSensitive(); }
   // Collapse inner whitespace unless the field is output-only.
   bool collapse() const { return !field_->isOutputOnlyField(); }
 

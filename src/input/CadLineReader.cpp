@@ -46,11 +46,15 @@ std::u16string FixedCadLineReader::getColumns(std::uint32_t beginCol, std::uint3
 
 void FixedCadLineReader::getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse,
                                     std::u16string& out) const {
+  takeTrimmed(columnsText(beginCol, endCol), collapse, out);
+}
+
+std::u16string_view FixedCadLineReader::columnsText(std::uint32_t beginCol, std::uint32_t endCol) const {
   if (beginCol == 0 || endCol == 0) throw std::out_of_range("0 is not a valid column number");
   if (endCol < beginCol) throw std::invalid_argument("Value of beginCol cannot be greater than endCol");
   if (beginCol > line_.size()) throw std::out_of_range("Value of beginCol is greater than line length");
   if (endCol > line_.size()) throw std::out_of_range("Value of endCol is greater than line length");
-  takeTrimmed(std::u16string_view(line_).substr(beginCol - 1, endCol - beginCol + 1), collapse, out);
+  return std::u16string_view(line_).substr(beginCol - 1, endCol - beginCol + 1);
 }
 
 // Splits like boost's escaped_list_separator with escape '\\', separator ',' and quote '"', in
@@ -143,10 +147,14 @@ std::u16string DelimitedCadLineReader::getColumn(std::uint32_t position, bool co
 }
 
 void DelimitedCadLineReader::getColumn(std::uint32_t position, bool collapse, std::u16string& out) const {
+  takeTrimmed(columnText(position), collapse, out);
+}
+
+std::u16string_view DelimitedCadLineReader::columnText(std::uint32_t position) const {
   if (position > spans_.size()) throw std::out_of_range("Position is greater than number of columns");
   if (position == 0) throw std::out_of_range("Position cannot be 0");
   const Span& s = spans_[position - 1];
-  takeTrimmed(std::u16string_view(text_).substr(s.begin, s.size), collapse, out);
+  return std::u16string_view(text_).substr(s.begin, s.size);
 }
 
 }  // namespace Kavo

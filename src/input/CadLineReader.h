@@ -29,6 +29,8 @@ class FixedCadLineReader : public CadLineReader {
   std::u16string getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse) const;
   // The same into `out`, whose capacity is reused.
   void getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse, std::u16string& out) const;
+  // The untrimmed units beginCol to endCol, valid until the next setLine; the same errors.
+  std::u16string_view columnsText(std::uint32_t beginCol, std::uint32_t endCol) const;
 
   const std::u16string& line() const { return line_; }
 
@@ -54,6 +56,8 @@ class DelimitedCadLineReader : public CadLineReader {
   // "Position is greater than number of columns" (position 0 is refused by the field readers).
   std::u16string getColumn(std::uint32_t position, bool collapse) const;
   void getColumn(std::uint32_t position, bool collapse, std::u16string& out) const;
+  // The untrimmed text of column `position`, valid until the next setLine; the same errors.
+  std::u16string_view columnText(std::uint32_t position) const;
 
   char delimiter() const { return delimiter_; }
   std::size_t columnCount() const { return spans_.size(); }

@@ -25,6 +25,15 @@ const std::uint8_t* const kLatinFlags = CharTables::kFlagBlocks[CharTables::kFla
 
 inline std::uint8_t flagsOf(char16_t c) { return c < 0x100 ? kLatinFlags[c] : charFlags(c); }
 
+// Uppercase of the units U+0000-00FF in one flat table (a few map above U+00FF: U+00FF, U+00B5).
+struct LatinUpperTable {
+  char16_t upper[0x100];
+  LatinUpperTable() {
+    for (char16_t c = 0; c < 0x100; ++c) upper[c] = toUpperChar(c);
+  }
+};
+const LatinUpperTable kLatinUpper;
+
 }  // namespace
 
 std::u16string_view trimSpaces(std::u16string_view value) {
@@ -91,6 +100,80 @@ void foldValue(std::u16string& value) {
   }
 #endif
   for (; p != end; ++p) *p = toUpperChar(*p);
+}
+
+// Trimming, collapsing and folding are three short passes over each value; for the common text
+// (Latin-1 with plain spaces only) they are done together while the value is copied. `n` counts
+// the units written to o, `kept` those up to the last non-space (the rest is trailing space).
+namespace {
+
+// One unit; false when it needs the general rules.
+inline bool cleanLatinUnit(char16_t c, bool collapse, bool fold, char16_t* o, std::size_t& n, std::size_t& kept) {
+  if (c == u' ') {
+    // Leading spaces are dropped, and with collapse every space after a space.
+    if (n > 0 && !(collapse && o[n - 1] == u' ')) o[n++] = u' ';
+    return true;
+  }
+  if (c >= 0x100 || (kLatinFlags[c] & CharTables::kSpace)) return false;
+  o[n++] = fold ? kLatinUpper.upper[c] : c;
+  kept = n;
+  return true;
+}
+
+#if defined(__SSE2__)
+// Eight units at once when all are U+0020-007E and no space among them is to be dropped; false
+// (nothing written) otherwise.
+inline bool cleanAsciiBlock(const char16_t* p, bool collapse, bool fold, char16_t* o, std::size_t& n,
+                            std::size_t& kept) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i plain =
+      _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F)));
+  if (_mm_movemask_epi8(plain) != 0xFFFF) return false;
+  const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' '))));
+  const bool afterSpace = n == 0 || (collapse && o[n - 1] == u' ');
+  if ((spaces & 1) && afterSpace) return false;
+  if (collapse && (spaces & (spaces << 2)) != 0) return false;
+  if (fold) {
+    const __m128i lower =
+        _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(u'a' - 1)), _mm_cmplt_epi16(v, _mm_set1_epi16(u'z' + 1)));
+    v = _mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(0x20)));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + n), v);
+  const unsigned nonSpaces = ~spaces & 0xFFFFu;
+  if (nonSpaces != 0) kept = n + ((31 - static_cast<unsigned>(__builtin_clz(nonSpaces))) >> 1) + 1;
+  n += 8;
+  return true;
+}
+#endif
+
+}  // namespace
+
+bool cleanLatinValue(std::u16string_view text, bool collapse, bool fold, std::u16string& out) {
+  out.resize(text.size());  // the value never grows
+  char16_t* const o = out.data();
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  std::size_t n = 0, kept = 0;
+  while (p != end) {
+#if defined(__SSE2__)
+    if (end - p >= 8 && cleanAsciiBlock(p, collapse, fold, o, n, kept)) {
+      p += 8;
+      continue;
+    }
+#endif
+    // A block that did not qualify goes unit by unit.
+    for (const char16_t* stop = end - p > 8 ? p + 8 : end; p != stop; ++p)
+      if (!cleanLatinUnit(*p, collapse, fold, o, n, kept)) return false;
+  }
+  out.resize(kept);
+  return true;
+}
+
+void cleanValue(std::u16string_view text, bool collapse, bool fold, std::u16string& out) {
+  if (cleanLatinValue(text, collapse, fold, out)) return;
+  out.assign(trimSpaces(text));
+  if (collapse) collapseSpaces(out);
+  if (fold) foldValue(out);
 }
 
 void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr) {

@@ -20,6 +20,14 @@ void collapseSpaces(std::u16string& value);
 // Replaces every code unit by its entry in the uppercase table.
 void foldValue(std::u16string& value);
 
+// The stored form of a column's text in out (its capacity is reused): trimSpaces, then
+// collapseSpaces when `collapse` is set, then foldValue when `fold` is set.
+void cleanValue(std::u16string_view text, bool collapse, bool fold, std::u16string& out);
+
+// The same in one pass, for text whose units are all below U+0100 and whose only whitespace is
+// U+0020 (nearly every address value). False, with out unspecified, for any other text.
+bool cleanLatinValue(std::u16string_view text, bool collapse, bool fold, std::u16string& out);
+
 // Accepts the OCR characters; refuses an unprintable unit with std::invalid_argument
 // "Field contains unprintable character 0x0009" (four lowercase hex digits); inserts every other
 // unit into nonOcr. Units before a refused one have been inserted already.

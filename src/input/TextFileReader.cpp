@@ -108,7 +108,28 @@ bool TextFileReader::fill() {
 
 bool TextFileReader::readLine(std::u16string& line) {
   line.clear();
-  bool any = false;
+  return appendLine(line, false);
+}
+
+bool TextFileReader::readLine(std::u16string_view& line) {
+  line = {};
+  if (pos_ == end_ && !fill()) return false;
+  const char16_t* begin = units_.data() + pos_;
+  const char16_t* end = units_.data() + end_;
+  const char16_t* lf = findLineFeed(begin, end);
+  if (lf != end) {
+    line = std::u16string_view(begin, static_cast<std::size_t>(lf - begin));
+    pos_ = static_cast<std::size_t>(lf - units_.data()) + 1;
+    return true;
+  }
+  spill_.assign(begin, end);
+  pos_ = end_;
+  appendLine(spill_, true);
+  line = spill_;
+  return true;
+}
+
+bool TextFileReader::appendLine(std::u16string& line, bool any) {
   for (;;) {
     if (pos_ == end_ && !fill()) return any;
     const char16_t* begin = units_.data() + pos_;

@@ -47,9 +47,14 @@ class TextFileReader {
   // delivered); from then on every call raises it again. A failing read of the file raises
   // std::runtime_error.
   bool readLine(std::u16string& line);
+  // The same without copying: `line` views the reader's buffers and stays valid until the next
+  // call. Only a line that runs over the end of a decoded block is gathered in a buffer.
+  bool readLine(std::u16string_view& line);
 
  private:
   bool fill();
+  // Appends the units up to the next line feed to line; `any`: the line has units already.
+  bool appendLine(std::u16string& line, bool any);
 
   int fd_ = -1;
   std::uint64_t fileSize_ = 0;
@@ -59,6 +64,7 @@ class TextFileReader {
   std::size_t carry_ = 0;             // unconsumed bytes at the front of bytes_
   std::vector<char16_t> units_;       // decoded units of the current block
   std::size_t pos_ = 0, end_ = 0;     // unread units_[pos_, end_)
+  std::u16string spill_;              // a line that spans two blocks, for the view readLine
   bool atEnd_ = false;
   std::exception_ptr error_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "definition/DbRecord.h"
+#include "platform/CharClasses.h"
 
 using namespace Kavo;
 
@@ -73,4 +74,20 @@ TEST(DbRecord, ValueText) {
   EXPECT_THROW(r.getValueText(output), std::logic_error);
   value.setId(5);
   EXPECT_THROW(r.getValueText(value), std::out_of_range);
+}
+
+TEST(Field, MeasureValueFlags) {
+  const ValueMeasure empty = Field::measureValue(u"");
+  EXPECT_EQ(empty.length, 0u);
+  const ValueMeasure m = Field::measureValue(u"A1 b");
+  EXPECT_EQ(m.length, 3u);
+  EXPECT_EQ(m.words, 2u);
+  std::uint8_t any = 0, all = 0xFF;
+  for (char16_t c : std::u16string(u"A1 b")) {
+    any |= charFlags(c);
+    all &= charFlags(c);
+  }
+  EXPECT_EQ(m.anyFlags, any);
+  EXPECT_EQ(m.allFlags, all);
+  EXPECT_FALSE(m.allFlags & CharTables::kDigit);
 }

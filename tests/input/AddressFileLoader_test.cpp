@@ -212,6 +212,17 @@ TEST(AddressFileReader, ValueRules) {
   }
 }
 
+// A value equal to the one before in its field is not checked again, but only after it passed.
+TEST(AddressFileReader, RepeatedValues) {
+  ReadResult run = read("Main|Par\x01is|1||\nMain|Par\x01is|2||\nMain|Par$|3||\nMain|Par$|4||\n");
+  EXPECT_TRUE(run.ok);
+  EXPECT_EQ(run.records.size(), 2u);
+  EXPECT_EQ(tail(run), (std::vector<std::string>{
+                           "W Line 1 ignored: Cannot read CITY - Field contains unprintable character 0x0001",
+                           "W Line 2 ignored: Cannot read CITY - Field contains unprintable character 0x0001",
+                           "I Read 2 address records from 4 lines"}));
+}
+
 TEST(AddressFileReader, RecordLimitAndLineCounts) {
   std::string bytes = "# header\n# second\n";
   for (int i = 1; i <= 10; ++i) bytes += "S" + std::to_string(i) + "|C|1||\n";

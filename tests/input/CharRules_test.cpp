@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +88,55 @@ TEST(CharRules, CheckValueCharactersRefusesUnprintable) {
   std::set<char16_t> nonOcr;
   EXPECT_THROW(Kavo::checkValueCharacters(u"$\u00E9\tX+", nonOcr), std::invalid_argument);
   EXPECT_EQ(nonOcr, (std::set<char16_t>{u'$', 0xE9}));
+}
+
+// The one-pass cleaning must give exactly what trimming, collapsing and folding one after the other
+// give: every value of up to four units over an alphabet of the awkward cases (plain and other
+// whitespace, NBSP, U+0085, U+FEFF, controls, lowercase Latin-1 that folds above U+00FF).
+TEST(CharRules, CleanValueMatchesTheSeparateRules) {
+  const std::u16string alphabet = u" \t\r\u00A0\u0085\uFEFF\u3000\x1F\x7F\u009FaZ9-\u00E9\u00FF\u00B5\u00DF\u0100";
+  std::vector<std::u16string> values{u""};
+  for (std::size_t begin = 0, length = 1; length <= 4; ++length) {
+    const std::size_t end = values.size();
+    for (std::size_t i = begin; i < end; ++i)
+      for (char16_t c : alphabet) values.push_back(values[i] + c);
+    begin = end;
+  }
+  values.push_back(u"  1/2  6th   Street  Southeast \u00FF ");
+  // Longer values, mostly printable ASCII and spaces, for the blocks of eight units.
+  const std::u16string ascii = u"   aaZZ99-/~`{";
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::u16string value;
+    for (std::uint32_t k = 0, length = next(40); k < length; ++k)
+      value += next(30) == 0 ? alphabet[next(static_cast<std::uint32_t>(alphabet.size()))]
+                             : ascii[next(static_cast<std::uint32_t>(ascii.size()))];
+    values.push_back(value);
+  }
+  std::size_t fast = 0;
+  std::u16string out;
+  for (const std::u16string& value : values) {
+    for (int mode = 0; mode < 4; ++mode) {
+      const bool collapse = mode & 1, fold = mode & 2;
+      std::u16string expected(Kavo::trimSpaces(std::u16string_view(value)));
+      if (collapse) Kavo::collapseSpaces(expected);
+      if (fold) Kavo::foldValue(expected);
+      Kavo::cleanValue(value, collapse, fold, out);
+      ASSERT_EQ(out, expected) << "value of " << value.size() << " units, mode " << mode;
+      if (Kavo::cleanLatinValue(value, collapse, fold, out)) {
+        ++fast;
+        ASSERT_EQ(out, expected) << "fast path, value of " << value.size() << " units, mode " << mode;
+      }
+    }
+  }
+  EXPECT_GT(fast, values.size() / 2);  // the fast path took a good share of them
+  EXPECT_FALSE(Kavo::cleanLatinValue(u"A\tB", true, true, out));
+  EXPECT_FALSE(Kavo::cleanLatinValue(u"\uFEFFA", true, true, out));
+  EXPECT_FALSE(Kavo::cleanLatinValue(u"A\u00A0", false, false, out));
 }
 
 TEST(CharRules, CheckAliasCharacters) {

@@ -35,16 +35,28 @@ class TextFileReaderTest : public testing::Test {
     std::size_t errorLine = 0;   // 1-based number of the line whose reading raised
   };
 
-  // Reads the whole file with the given encoding text and block size.
+  // Reads the whole file with the given encoding text and block size, through both readLine
+  // versions, which must agree.
   Read readAll(const std::string& bytes, std::string_view encoding, std::size_t block = 4096) {
+    const std::u16string path = write(bytes);
+    const Read copied = readWith<std::u16string>(path, encoding, block);
+    const Read viewed = readWith<std::u16string_view>(path, encoding, block);
+    EXPECT_EQ(viewed.lines, copied.lines);
+    EXPECT_EQ(viewed.error, copied.error);
+    EXPECT_EQ(viewed.errorLine, copied.errorLine);
+    return copied;
+  }
+
+  template <typename Line>
+  Read readWith(const std::u16string& path, std::string_view encoding, std::size_t block) {
     Kavo::TextFileReader reader(block);
-    EXPECT_TRUE(reader.open(write(bytes)));
+    EXPECT_TRUE(reader.open(path));
     KavoTest::CaptureLog cap;
     Kavo::applyCharEncoding(cap.log, reader, encoding);
     Read r;
-    std::u16string line;
+    Line line;
     try {
-      while (reader.readLine(line)) r.lines.push_back(line);
+      while (reader.readLine(line)) r.lines.emplace_back(line);
     } catch (const std::exception& e) {
       r.error = e.what();
       r.errorLine = r.lines.size() + 1;
