@@ -255,20 +255,9 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
     return false;
   }
   TextFileReader reader;
-  if (!reader.open(file.path)) {
-    log.CreateLogLine(LogLevel::Error) << "Cannot open " << file.path;
-    return false;
-  }
-  applyCharEncoding(log, reader, file.charEncoding);
-
   std::u16string_view line;  // views the reader's buffers: the line readers copy what they keep
-  bool haveLine;
-  try {
-    haveLine = reader.readLine(line);
-  } catch (const std::exception& e) {
-    log.CreateLogLine(LogLevel::Error) << "Fatal error reading first line: " << e.what();
-    return false;
-  }
+  bool haveLine = false;
+  if (!openDataFile(log, reader, file.path, file.charEncoding, line, haveLine)) return false;
   if (file.keepWhitespace) {
     if (!line.empty() && line[0] == u'\uFEFF') line.remove_prefix(1);
   } else {

@@ -22,20 +22,9 @@ bool readAliasFile(Log& log, const std::u16string& path, const std::u16string& c
     return false;
   }
   TextFileReader reader;
-  if (!reader.open(path)) {
-    log.CreateLogLine(LogLevel::Error) << "Cannot open " << path;
-    return false;
-  }
-  applyCharEncoding(log, reader, charEncoding);
-
   std::u16string line;
-  bool haveLine;
-  try {
-    haveLine = reader.readLine(line);
-  } catch (const std::exception& e) {
-    log.CreateLogLine(LogLevel::Error) << "Fatal error reading first line: " << e.what();
-    return false;
-  }
+  bool haveLine = false;
+  if (!openDataFile(log, reader, path, charEncoding, line, haveLine)) return false;
   if (keepWhitespace) {
     if (!line.empty() && line[0] == u'\uFEFF') line.erase(0, 1);
   } else {

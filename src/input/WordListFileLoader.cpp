@@ -29,20 +29,9 @@ bool readWordListFile(Log& log, const std::u16string& path, const std::u16string
                       const std::string& charEncoding, const FieldPtr& field, std::int32_t recordLimit,
                       DbCreator& sink) {
   TextFileReader reader;
-  if (!reader.open(path)) {
-    log.CreateLogLine(LogLevel::Error) << "Cannot open " << path;
-    return false;
-  }
-  applyCharEncoding(log, reader, charEncoding);
-
   std::u16string line;
-  bool haveLine;
-  try {
-    haveLine = reader.readLine(line);
-  } catch (const std::exception& e) {
-    log.CreateLogLine(LogLevel::Error) << "Fatal error reading first line: " << e.what();
-    return false;
-  }
+  bool haveLine = false;
+  if (!openDataFile(log, reader, path, charEncoding, line, haveLine)) return false;
   prepareWord(line);
 
   std::set<std::u16string> words;
