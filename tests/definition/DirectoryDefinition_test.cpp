@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "support/CaptureLog.h"
 #include "support/CodecFiles.h"
+#include "support/ScratchFolder.h"
 #include "xml/XmlElements.h"
 #include "xml/XmlParseError.h"
 #include "xml/XmlParser.h"
@@ -34,7 +35,7 @@ void writeText(const std::string& path, const std::string& text) {
 
 // Writes the document into a fresh folder and loads it; the error message, or "" when it loads.
 std::string loadError(const std::string& document, KavoTest::CaptureLog& cap) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   writeText(dir.file("def.xml"), document);
   try {
     DirectoryDefinition definition(Kavo::toWide(dir.file("def.xml")), cap.log);
@@ -74,7 +75,7 @@ TEST(DirectoryDefinition, LoadsTheRootAttributesAndKeepsTheDocument) {
 
 TEST(DirectoryDefinition, RootWithoutAttributesLoadsWithEmptyNameAndNoDate) {
   KavoTest::CaptureLog cap;
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   writeText(dir.file("def.xml"), definitionDocument(""));
   DirectoryDefinition definition(Kavo::toWide(dir.file("def.xml")), cap.log);
   EXPECT_EQ(definition.name(), "");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/CodecFiles.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ const char* kContentQuery = "SELECT count(*) || ':' || sum(length(v)) || ':' || 
 
 class CodecVfsTest : public ::testing::Test {
  protected:
-  KavoTest::TempFolder folder_;
+  KavoTest::ScratchFolder folder_;
   std::string path_ = folder_.file("data.kavo");
 };
 
@@ -277,7 +278,7 @@ TEST_F(CodecVfsTest, JournalOnDiskHoldsEncryptedImages) {
   EXPECT_FALSE(KavoTest::containsBytes(journalBytes, "MARKER-"));
 
   // Copy the file and journal as a crash would leave them; opening the copy rolls back.
-  KavoTest::TempFolder crash;
+  KavoTest::ScratchFolder crash;
   const std::string copy = crash.file("data.kavo");
   KavoTest::writeBytes(copy, readBytes(path_));
   KavoTest::writeBytes(copy + "-journal", journalBytes);

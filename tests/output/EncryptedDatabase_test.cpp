@@ -11,6 +11,7 @@
 #include "output/SqliteCommand.h"
 #include "output/SqliteError.h"
 #include "support/CodecFiles.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class EncryptedDatabaseTest : public ::testing::Test {
     Kavo::SqliteCommand(db.get(), "COMMIT").execute();
   }
 
-  KavoTest::TempFolder folder_;
+  KavoTest::ScratchFolder folder_;
   std::string path_ = folder_.file("data.kavo");
 };
 

@@ -7,6 +7,7 @@
 #include "output/EncryptedDatabase.h"
 #include "output/SqliteCommand.h"
 #include "support/CodecFiles.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class KavoInspectTest : public ::testing::Test {
         output);
   }
 
-  KavoTest::TempFolder folder_;
+  KavoTest::ScratchFolder folder_;
   std::string path_ = folder_.file("data.kavo");
 };
 

@@ -10,6 +10,7 @@
 #include "patterns/AddressPattern.h"
 #include "support/CaptureLog.h"
 #include "support/CodecFiles.h"
+#include "support/ScratchFolder.h"
 #include "support/DatabaseRows.h"
 
 namespace {
@@ -78,7 +79,7 @@ class IndexedDatabase {
   std::vector<Row> rows(const std::string& sql) { return KavoTest::queryRows(path_, sql); }
 
  private:
-  KavoTest::TempFolder folder_;
+  KavoTest::ScratchFolder folder_;
   std::string path_ = folder_.file("city.kavo");
   KavoTest::CaptureLog cap_;
   std::unique_ptr<SqliteCreator> sink_;

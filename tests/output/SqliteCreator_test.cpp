@@ -16,6 +16,7 @@
 #include "platform/Program.h"
 #include "support/CaptureLog.h"
 #include "support/CodecFiles.h"
+#include "support/ScratchFolder.h"
 #include "support/DatabaseRows.h"
 
 namespace {
@@ -75,7 +76,7 @@ class SqliteCreatorTest : public ::testing::Test {
   }
   bool exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
 
-  KavoTest::TempFolder folder_;
+  KavoTest::ScratchFolder folder_;
   std::string path_ = folder_.file("city.kavo");
   std::string partial_ = path_ + ".partial";
   KavoTest::CaptureLog cap_;

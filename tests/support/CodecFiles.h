@@ -1,4 +1,4 @@
-// Helpers for tests that write database files: a fresh temporary folder and raw file access.
+// Helpers for tests that write database files: raw file access and running a command.
 #pragma once
 
 #include <cstdint>
@@ -7,21 +7,7 @@
 
 namespace KavoTest {
 
-// A fresh folder under the test temporary directory, removed with its contents at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
+// Whole files as bytes.
 std::vector<std::uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool containsBytes(const std::vector<std::uint8_t>& haystack, const std::string& needle);

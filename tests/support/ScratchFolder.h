@@ -30,6 +30,8 @@ class ScratchFolder {
 
   const std::filesystem::path& path() const { return path_; }
   std::u16string wide() const { return Kavo::toWide(path_.string()); }
+  // Full path of name in the folder.
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
 
   // Writes the bytes to name in the folder and returns the file's full path as wide text.
   std::u16string write(const std::string& name, std::string_view bytes) const {

@@ -9,6 +9,7 @@
 #include "SchemaChecksum.h"
 #include "platform/Text.h"
 #include "support/CodecFiles.h"
+#include "support/ScratchFolder.h"
 
 using Vessik::checkSchemaFile;
 using Vessik::fileCrc32;
@@ -37,7 +38,7 @@ TEST(SchemaFile, ShippedSchemaBesideTheProgramIsFoundAndMatchesItsChecksum) {
 }
 
 TEST(SchemaFile, Crc32IsTheZlibChecksumOverEveryBlock) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   struct Case {
     std::vector<std::uint8_t> bytes;
     std::uint32_t crc;
@@ -54,7 +55,7 @@ TEST(SchemaFile, Crc32IsTheZlibChecksumOverEveryBlock) {
 }
 
 TEST(SchemaFile, AlteredSchemaIsRefusedWithThePathWithoutQuotes) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   const std::vector<std::uint8_t> original = KavoTest::readBytes(kBuiltSchema);
 
   std::vector<std::uint8_t> oneByte = original;
@@ -79,7 +80,7 @@ TEST(SchemaFile, AlteredSchemaIsRefusedWithThePathWithoutQuotes) {
 }
 
 TEST(SchemaFile, MissingSchemaIsRefusedWithThePathInQuotes) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   const std::string path = dir.file("Kavo.xsd");
   EXPECT_EQ(messageOf(Kavo::toWide(path)), "XML schema file \"" + path + "\" does not exist");
   try {

@@ -11,6 +11,7 @@
 #include "BuildConfig.h"
 #include "platform/Text.h"
 #include "support/CodecFiles.h"
+#include "support/ScratchFolder.h"
 #include "xml/XmlElements.h"
 #include "xml/XmlParseError.h"
 
@@ -96,7 +97,7 @@ TEST(XmlParser, MissingSchemaIsRefusedWhenTheParserIsMade) {
 }
 
 TEST(XmlParser, SchemaPathWithSpacesAndNonAsciiCharacters) {
-  KavoTest::TempFolder dir;
+  KavoTest::ScratchFolder dir;
   std::filesystem::create_directory(dir.file("schema f\xC3\xB6lder"));
   const std::string schema = dir.file("schema f\xC3\xB6lder/Kavo.xsd");
   std::filesystem::copy_file(std::string(TAMSIC_BUILD_DIR) + "/Kavo.xsd", schema);
