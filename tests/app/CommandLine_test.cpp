@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/Text.h"
+#include "support/ScratchFolder.h"
 
 using namespace Kavo;
 
@@ -16,14 +15,9 @@ namespace {
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) / ("cmdline_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    def_ = (dir_ / "city.xml").string();
-    pat_ = (dir_ / "p.xml").string();
-    std::ofstream(def_) << "x";
-    std::ofstream(pat_) << "x";
+    def_ = toNarrow(dir_.write("city.xml", "x"));
+    pat_ = toNarrow(dir_.write("p.xml", "x"));
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // Runs the parser; returns its result and keeps what it printed.
   bool parse(std::vector<std::string> args) {
@@ -37,7 +31,7 @@ class CommandLineTest : public ::testing::Test {
     return ok;
   }
 
-  std::filesystem::path dir_;
+  KavoTest::ScratchFolder dir_;
   std::string def_, pat_, printed_;
   CommandLineOptions options_;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/Program.h"
 #include "platform/Text.h"
+#include "support/ScratchFolder.h"
 
 using namespace Kavo;
 namespace fs = std::filesystem;
@@ -29,14 +30,8 @@ std::string starLine() {
 
 class KavoLogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / ("kavolog_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  KavoTest::ScratchFolder scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 }  // namespace
