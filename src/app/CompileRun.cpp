@@ -50,17 +50,9 @@ class CompileRun {
     } catch (const std::exception& e) {
       log_.CreateLogLine(LogLevel::Error) << u"Fatal error: " << e.what();
     }
-    // Release the sink first: the database writer closes and removes its temporary file.
+    // Releasing the sink removes the database writer's temporary file; nothing is ever written
+    // under the data file's final name before the commit succeeded, so nothing else is deleted.
     sink_.reset();
-    if (!outputPath_.empty()) {
-      try {
-        if (fileExists(outputPath_) && !removeFile(outputPath_))
-          log_.CreateLogLine(LogLevel::Error) << u"Cannot delete partly written file " << outputPath_;
-      } catch (const std::exception& e) {
-        log_.CreateLogLine(LogLevel::Error) << u"Cannot delete partly written file " << outputPath_ << u" - "
-                                            << e.what();
-      }
-    }
     return 1;
   }
 
@@ -123,7 +115,6 @@ class CompileRun {
         return false;
       }
     }
-    outputPath_ = paths_.outputPath;
     DbInfo info;
     info.fileName = toNarrow(paths_.outputPath);
     info.dataName = definition.name();
@@ -189,7 +180,6 @@ class CompileRun {
   RunMode mode_;
   std::int32_t recordLimit_;
   std::shared_ptr<DbCreator> sink_;
-  std::u16string outputPath_;  // set once the compile's data file may exist
 };
 
 }  // namespace
