@@ -37,17 +37,17 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 void encrypt(const std::string& in, const std::string& out) {
-  if (Kavo::toFsPath(Kavo::toWide(out)).extension() != ".exml")
+  if (Kavo::toFsPath(Kavo::fromNativePath(out)).extension() != ".exml")
     throw std::invalid_argument("Output file name must end in .exml");
   std::string bytes = readFile(in);
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);  // the container has its own mark
-  Kavo::writeEncryptedPatternsFile(Kavo::toWide(out), Kavo::toWide(bytes));
+  Kavo::writeEncryptedPatternsFile(Kavo::fromNativePath(out), Kavo::toWide(bytes));
 }
 
 void decrypt(const std::string& in, const std::string& out) {
-  if (Kavo::toFsPath(Kavo::toWide(in)).extension() != ".exml")
+  if (Kavo::toFsPath(Kavo::fromNativePath(in)).extension() != ".exml")
     throw std::invalid_argument("Input file name must end in .exml");
-  writeFile(out, Kavo::toNarrow(Kavo::readPatternsFile(Kavo::toWide(in))) + "\n");
+  writeFile(out, Kavo::toNarrow(Kavo::readPatternsFile(Kavo::fromNativePath(in))) + "\n");
 }
 
 }  // namespace

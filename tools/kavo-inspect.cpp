@@ -127,7 +127,7 @@ void summary(sqlite3* db, const std::vector<std::string>& names) {
 void exportPlain(sqlite3* db, const std::string& target) {
   if (std::filesystem::exists(target)) throw std::runtime_error(target + " exists already");
   sqlite3* plain = nullptr;
-  int rc = sqlite3_open_v2(target.c_str(), &plain, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(Kavo::nonUriPath(target).c_str(), &plain, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   std::string error;
   if (rc == SQLITE_OK) {
     sqlite3_backup* backup = sqlite3_backup_init(plain, "main", db, "main");

@@ -14,6 +14,7 @@
 #include "definition/DirectoryDefinition.h"
 #include "input/AddressFileLoader.h"
 #include "input/AliasFileLoader.h"
+#include "input/AliasedFields.h"
 #include "input/WordListFileLoader.h"
 #include "log/KavoLog.h"
 #include "output/LoggingDbCreator.h"
@@ -23,7 +24,9 @@
 #include "patterns/AddressPatterns.h"
 #include "patterns/PatternValidation.h"
 #include "patterns/PatternsFile.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
+#include "platform/ProcessSetup.h"
 #include "platform/Text.h"
 
 namespace Kavo {
@@ -93,13 +96,14 @@ class CompileRun {
   // Returns false after "Cannot rename existing file".
   bool createSink(const DirectoryDefinition& definition) {
     if (mode_ == RunMode::Validate) {
-      sink_ = std::make_shared<ValidatingDbCreator>();
+      sink_ = std::make_shared<ValidatingDbCreator>(aliasedFieldNames(definition));
       return true;
     }
     if (mode_ == RunMode::Preview) {
       sink_ = std::make_shared<LoggingDbCreator>(log_);
       return true;
     }
+    lockOutput();
     if (fileExists(paths_.outputPath)) {
       log_.CreateLogLine(LogLevel::Warning) << u"Existing file " << paths_.outputPath << u" will be renamed "
                                             << paths_.oldOutputPath;
@@ -116,12 +120,24 @@ class CompileRun {
       }
     }
     DbInfo info;
-    info.fileName = toNarrow(paths_.outputPath);
+    info.fileName = toNativePath(paths_.outputPath);
     info.dataName = definition.name();
     info.dataVersion = definition.version();
     info.expireDateTime = definition.expirationDate();
     sink_ = std::make_shared<SqliteCreator>(info, options_.password, log_);
     return true;
+  }
+
+  // Holds "<data file>.lock" for the rest of the run, so that a second compile of the same data
+  // file fails before it touches the data file, its backup or this run's temporary file.
+  // Where no lock file can be made (a read-only folder, say) the data file cannot be written
+  // either: the run goes on and fails there with the writer's own reason.
+  void lockOutput() {
+    lock_ = std::make_unique<FileLock>(paths_.outputPath + u".lock");
+    if (lock_->state() == FileLock::State::HeldElsewhere) {
+      throw std::runtime_error("Directory data file " + toNarrow(paths_.outputPath) +
+                               " is being compiled by another run");
+    }
   }
 
   // Writes the table in compile mode when none exists; an existing table is never rewritten.
@@ -179,12 +195,14 @@ class CompileRun {
   RunPaths paths_;
   RunMode mode_;
   std::int32_t recordLimit_;
+  std::unique_ptr<FileLock> lock_;  // declared before the sink: released after it
   std::shared_ptr<DbCreator> sink_;
 };
 
 }  // namespace
 
 int runCompiler(int argc, char** argv) {
+  prepareProcess();
   CommandLineOptions options;
   if (!ParseCommandLine(argc, argv, options, std::cout)) return 1;
   RunPaths paths = RunPaths::fromDefinition(options.definitionPath);

@@ -31,7 +31,7 @@ basic_logfilestream<char16_t>::basic_logfilestream(const std::u16string& base, s
 basic_logfilestream<char16_t>::~basic_logfilestream() { close(); }
 
 void basic_logfilestream<char16_t>::open() {
-  file_ = std::fopen(Kavo::toNarrow(latestPath_).c_str(), "ab");
+  file_ = std::fopen(Kavo::toNativePath(latestPath_).c_str(), "ab");
   if (!file_) return;
   std::fseek(file_, 0, SEEK_END);
   if (std::ftell(file_) == 0) std::fwrite("\xEF\xBB\xBF", 1, 3, file_);

@@ -25,7 +25,12 @@ struct SqliteCloser {
 // An open connection, closed when the handle goes (release() to close it yourself).
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
 
-// Opens `path` (UTF-8, taken as a plain file name, never as a URI) with the database key set.
+// A path that SQLite takes as a plain file name even where URI file names are switched on (as in
+// Debian's build): "file:..." becomes "./file:...", every other path is returned as it is.
+std::string nonUriPath(const std::string& path);
+
+// Opens `path` (the file name's bytes, taken as a plain file name, never as a URI) with the
+// database key set.
 // Throws Kavo::SqliteError "Cannot create database" (Create) or "Cannot open database" with
 // SQLite's result when the file cannot be opened, and "Cannot set encryption key" with the
 // codec's result when the key cannot be set.

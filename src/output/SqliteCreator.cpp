@@ -2,9 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <random>
 #include <stdexcept>
 
 #include "output/SearchIndexes.h"
@@ -86,22 +93,67 @@ std::u16string_view rangeLetter(RangeType type) {
   throw std::invalid_argument("Unknown range type value");
 }
 
+constexpr char kTemporarySuffix[] = ".partial";
+constexpr std::size_t kRunIdDigits = 16;
+constexpr std::size_t kMaxNameBytes = 255;  // longest file name (one path component) on Linux
+
+// The part of the data file's name that starts its temporary names: the whole name, or as much of
+// it as leaves room for the run id and the suffix within one file name.
+std::string temporaryPrefix(const std::string& dataFileName) {
+  const std::size_t room = kMaxNameBytes - 1 - kRunIdDigits - (sizeof kTemporarySuffix - 1);
+  return dataFileName.substr(0, room);
+}
+
+// "<data file>.<16 hex digits>.partial": a name that only the run that created it uses.
+// Creates the file exclusively (empty, which SQLite takes as a new database) and returns its name.
+// When the folder does not let it be created, the name is returned anyway: opening the database
+// there fails with SQLite's own "Cannot create database" reason.
+std::string createTemporaryFile(const std::string& fileName) {
+  static const char kHex[] = "0123456789abcdef";
+  const std::filesystem::path target(fileName);
+  const std::string start = (target.parent_path() / temporaryPrefix(target.filename().native())).native();
+  std::random_device random;
+  std::string name;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::uint64_t id = (static_cast<std::uint64_t>(random()) << 32) ^ random() ^ static_cast<std::uint64_t>(::getpid());
+    name = start + ".";
+    for (std::size_t i = 0; i < kRunIdDigits; ++i) name += kHex[(id >> (4 * i)) & 0xF];
+    name += kTemporarySuffix;
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd != -1) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  return name;
+}
+
 }  // namespace
+
+bool SqliteCreator::isTemporaryFileName(const std::string& dataFileName, const std::string& candidate) {
+  const std::string suffix = kTemporarySuffix;
+  // "<data file>.partial", the fixed name of earlier versions.
+  if (candidate == dataFileName + suffix) return true;
+  const std::string prefix = temporaryPrefix(dataFileName);
+  const std::size_t size = prefix.size() + 1 + kRunIdDigits + suffix.size();
+  if (candidate.size() != size || candidate.compare(0, prefix.size(), prefix) != 0 ||
+      candidate[prefix.size()] != '.' || candidate.compare(size - suffix.size(), suffix.size(), suffix) != 0)
+    return false;
+  for (std::size_t i = prefix.size() + 1; i < size - suffix.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(candidate[i]))) return false;
+  return true;
+}
 
 SqliteCreator::SqliteCreator(DbInfo info, const std::string& password, Log& log)
     : DbCreator(std::move(info)), log_(log) {
   const std::string& fileName = info_.fileName;
   if (fileName.empty()) throw std::invalid_argument("Empty DbInfo fileName parameter");
-  if (fileExists(toWide(fileName))) {
-    throw std::logic_error("Cannot create database, " + fileName + " already exists");
+  if (fileExists(fromNativePath(fileName))) {
+    throw std::logic_error("Cannot create database, " + toNarrow(fromNativePath(fileName)) + " already exists");
   }
-  tempName_ = fileName + ".partial";
-  // A leftover of an earlier run that was killed; never opened as if it were ours.
-  // Only when present: on a read-only folder removing a missing file fails too, and the open
-  // below gives the right reason.
-  if (fileExists(toWide(tempName_)) && (!removeFile(toWide(tempName_)) || fileExists(toWide(tempName_)))) {
-    throw std::runtime_error("Cannot remove temporary file " + tempName_);
-  }
+  removeLeftoverTemporaryFiles();
+  tempName_ = createTemporaryFile(fileName);
 
   info_.compilerVersion = GetProgramVersion().text();
   info_.compileDateTime = utcNow();
@@ -136,8 +188,30 @@ void SqliteCreator::discard() noexcept {
   insert1_.reset();
   insert2_.reset();
   db_.reset();  // closing with the transaction open rolls it back
-  removeFile(toWide(tempName_));
+  removeTemporaryFile(tempName_);
   finished_ = true;
+}
+
+void SqliteCreator::removeTemporaryFile(const std::string& name) noexcept {
+  if (name.empty() || removeFile(fromNativePath(name))) return;
+  try {
+    log_.CreateLogLine(LogLevel::Warning) << u"Cannot remove temporary file " << fromNativePath(name);
+  } catch (...) {
+    // Logging is best effort here: the run is already ending through its own error.
+  }
+}
+
+void SqliteCreator::removeLeftoverTemporaryFiles() {
+  namespace fs = std::filesystem;
+  const fs::path target(info_.fileName);
+  const std::string base = target.filename().native();
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& entry = it->path();
+    if (isTemporaryFileName(base, entry.filename().native())) removeTemporaryFile(entry.native());
+  }
 }
 
 void SqliteCreator::execute(const std::string& sql) { SqliteCommand(db_.get(), sql).execute(); }
@@ -389,8 +463,9 @@ void SqliteCreator::finish() {
     int rc = sqlite3_close(db_.get());
     if (rc != SQLITE_OK) throw SqliteError("Cannot close database", rc);
     (void)db_.release();
-    if (!renameReplacing(toWide(tempName_), toWide(info_.fileName))) {
-      throw std::runtime_error("Cannot rename " + tempName_ + " to " + info_.fileName);
+    if (!renameReplacing(fromNativePath(tempName_), fromNativePath(info_.fileName))) {
+      throw std::runtime_error("Cannot rename " + toNarrow(fromNativePath(tempName_)) + " to " +
+                               toNarrow(fromNativePath(info_.fileName)));
     }
   } catch (...) {
     discard();

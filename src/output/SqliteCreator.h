@@ -1,10 +1,16 @@
 // The sink of compile mode: writes the encrypted directory database.
 //
-// The database is built in one transaction under a temporary name beside the target
-// (DbInfo.fileName + ".partial"). finish() commits, closes and renames it to DbInfo.fileName;
-// a writer destroyed without a successful finish() closes the connection, which rolls the
-// transaction back, and deletes the temporary file. So no incomplete file ever carries the
-// target's name.
+// The database is built in one transaction under a temporary name beside the target that only
+// this writer uses (DbInfo.fileName + "." + 16 hex digits + ".partial", created exclusively; a
+// data file name too long for that keeps only its first 230 bytes in the temporary name).
+// finish() commits, closes and renames it to DbInfo.fileName; a writer destroyed without a
+// successful finish() closes the connection, which rolls the transaction back, and deletes the
+// temporary file. So no incomplete file ever carries the target's name.
+//
+// The caller makes sure that no other writer of the same DbInfo.fileName is alive (the compile
+// run holds a lock on it): the constructor removes the temporary files that writers of that name
+// killed earlier left behind. A temporary file that cannot be removed is logged as Warning
+// "Cannot remove temporary file <name>".
 //
 // Tables: Password, DbInfo, FieldProps, AddressRecords1 (one row per distinct key made of the
 // query and normalize values, Key1To2 its id), AddressRecords2 (the other values of each record
@@ -33,8 +39,7 @@ class SqliteCreator : public DbCreator {
   // Creates the database with its key, pragmas and fixed tables, and fills in
   // DbInfo.compilerVersion and DbInfo.compileDateTime (UTC). Throws std::invalid_argument
   // "Empty DbInfo fileName parameter", std::logic_error "Cannot create database, <path> already
-  // exists", std::runtime_error when a stale temporary file cannot be removed, and
-  // Kavo::SqliteError ("Cannot create database", "Cannot set encryption key", statement errors).
+  // exists", and Kavo::SqliteError ("Cannot create database", "Cannot set encryption key", statement errors).
   // A failed construction leaves no file behind. The password is stored, never logged.
   SqliteCreator(DbInfo info, const std::string& password, Log& log);
   ~SqliteCreator() override;
@@ -69,6 +74,10 @@ class SqliteCreator : public DbCreator {
   // The file the database is written to until finish() renames it.
   const std::string& temporaryFileName() const { return tempName_; }
 
+  // Whether `candidate` (a file name without folder) is a temporary file of a writer of the data
+  // file named `dataFileName` (without folder).
+  static bool isTemporaryFileName(const std::string& dataFileName, const std::string& candidate);
+
  private:
   // Where a value of AddressRecords2 comes from.
   struct RecordColumn {
@@ -83,6 +92,9 @@ class SqliteCreator : public DbCreator {
   void startRecords();
   // Closes the connection (rolling back what is not committed) and deletes the temporary file.
   void discard() noexcept;
+  // Removes a temporary file; a failure is logged.
+  void removeTemporaryFile(const std::string& name) noexcept;
+  void removeLeftoverTemporaryFiles();
 
   Log& log_;
   std::string tempName_;

@@ -8,13 +8,18 @@ namespace fs = std::filesystem;
 
 namespace Kavo {
 
-fs::path toFsPath(const std::u16string& path) { return fs::path(toNarrow(path)); }
+fs::path toFsPath(const std::u16string& path) { return fs::path(toNativePath(path)); }
 
-std::u16string fromFsPath(const fs::path& path) { return toWide(path.string()); }
+std::u16string fromFsPath(const fs::path& path) { return fromNativePath(path.native()); }
 
 bool fileExists(const std::u16string& path) {
   // symlink_status: a dangling link is still an entry.
-  return fs::exists(fs::symlink_status(toFsPath(path)));
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(toFsPath(path), ec);
+  // A name longer than the file system allows names no entry.
+  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::filename_too_long)
+    throw fs::filesystem_error("symlink_status", toFsPath(path), ec);
+  return fs::exists(status);
 }
 
 std::uintmax_t fileSize(const std::u16string& path) { return fs::file_size(toFsPath(path)); }

@@ -1,5 +1,6 @@
 // File-system helpers over std::filesystem. Paths are wide text (UTF-16) as the rest of the
-// program holds them; they are converted to UTF-8 for the operating system.
+// program holds them; they reach the operating system with exactly the bytes they were made from
+// (toNativePath / fromNativePath in platform/Text.h).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ std::filesystem::path toFsPath(const std::u16string& path);
 std::u16string fromFsPath(const std::filesystem::path& path);
 
 // Whether any entry (file, folder, ...) exists. Throws std::filesystem::filesystem_error when
-// the test itself fails for a reason other than "not found".
+// the test itself fails for a reason other than "not found" or a name too long to exist.
 bool fileExists(const std::u16string& path);
 
 // Size in bytes; throws std::filesystem::filesystem_error.

@@ -33,7 +33,7 @@ std::u16string GetProgramPath() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return {};
-  return toWide(std::string(buf, static_cast<size_t>(n)));
+  return fromNativePath(std::string_view(buf, static_cast<size_t>(n)));
 }
 
 std::u16string getComputerName() {

@@ -2,7 +2,33 @@
 
 namespace Kavo {
 
-std::string toNarrow(std::u16string_view text) {
+namespace {
+
+constexpr char16_t kEscapedByteFirst = 0xDC80;  // lone surrogates standing for bytes 0x80..0xFF
+constexpr char16_t kEscapedByteLast = 0xDCFF;
+
+enum class LoneSurrogate { Replace, ShowEscapedByte, RestoreEscapedByte };
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string encodeUtf8(std::u16string_view text, LoneSurrogate lone) {
+  static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -11,28 +37,28 @@ std::string toNarrow(std::u16string_view text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
+      const bool escapedByte = c >= kEscapedByteFirst && c <= kEscapedByteLast;
+      if (escapedByte && lone == LoneSurrogate::RestoreEscapedByte) {
+        out += static_cast<char>(c - 0xDC00);
+        continue;
+      }
+      if (escapedByte && lone == LoneSurrogate::ShowEscapedByte) {
+        const unsigned byte = c - 0xDC00;
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xF];
+        continue;
+      }
       c = 0xFFFD;
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    appendUtf8(out, c);
   }
   return out;
 }
 
-std::u16string toWide(std::string_view text) {
+// Decodes UTF-8; each byte outside a valid sequence (overlong forms, surrogates, values beyond
+// U+10FFFF, cut sequences) becomes the unit `base` + byte.
+std::u16string decodeUtf8(std::string_view text, char16_t base) {
   std::u16string out;
   out.reserve(text.size());
   size_t i = 0;
@@ -51,12 +77,11 @@ std::u16string toWide(std::string_view text) {
         }
         c = (c << 6) | (byte(i + k) & 0x3F);
       }
-      // Refuse overlong forms, surrogates and values beyond U+10FFFF.
       static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
       if (ok && (c < minimum[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
     }
     if (!ok) {
-      out += static_cast<char16_t>(b);
+      out += static_cast<char16_t>(base + b);
       ++i;
       continue;
     }
@@ -72,10 +97,20 @@ std::u16string toWide(std::string_view text) {
   return out;
 }
 
+}  // namespace
+
+std::string toNarrow(std::u16string_view text) { return encodeUtf8(text, LoneSurrogate::ShowEscapedByte); }
+
+std::u16string toWide(std::string_view text) { return decodeUtf8(text, 0); }
+
 std::u16string widenBytes(std::string_view text) {
   std::u16string out(text.size(), u'\0');
   for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<unsigned char>(text[i]);
   return out;
 }
+
+std::u16string fromNativePath(std::string_view bytes) { return decodeUtf8(bytes, 0xDC00); }
+
+std::string toNativePath(std::u16string_view path) { return encodeUtf8(path, LoneSurrogate::RestoreEscapedByte); }
 
 }  // namespace Kavo

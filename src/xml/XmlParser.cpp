@@ -3,8 +3,9 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMException.hpp>
-#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/util/BinMemInputStream.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -15,7 +16,11 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/FileSystem.h"
@@ -34,6 +39,36 @@ std::mutex platformMutex;
 // exponential expansion ("billion laughs") at once.
 constexpr XMLSize_t kEntityExpansionLimit = 100;
 
+// A file's bytes, read by the program itself and handed to the parser from memory. The parser then
+// never interprets the path: not as a URL ("file:..."), and not through its own code-page
+// conversion (a Linux file name need not be valid in any encoding). The system identifier only
+// names the document in messages and is the base of relative references, which are refused anyway.
+class FileBytesInputSource : public xercesc::InputSource {
+ public:
+  FileBytesInputSource(const std::u16string& path, const std::u16string& systemId)
+      : xercesc::InputSource(systemId.c_str()), bytes_(readBytes(path)) {}
+
+  xercesc::BinInputStream* makeStream() const override {
+    return new xercesc::BinMemInputStream(reinterpret_cast<const XMLByte*>(bytes_.data()), bytes_.size(),
+                                          xercesc::BinMemInputStream::BufOpt_Reference);
+  }
+
+ private:
+  static std::string readBytes(const std::u16string& path) {
+    std::ifstream in(Kavo::toFsPath(path), std::ios::binary);
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    if (!in || in.bad()) {
+      // Worded as the parser words a document it cannot open itself.
+      throw XmlParseError("XML parse error on line 0, column 0: unable to open primary document entity '" +
+                          Kavo::toNarrow(path) + "' - " + std::strerror(errno));
+    }
+    return bytes.str();
+  }
+
+  std::string bytes_;
+};
+
 }  // namespace
 
 // Admits exactly one external resource, the schema given to the parser, and refuses every other
@@ -51,7 +86,7 @@ class SchemaResolver : public xercesc::XMLEntityResolver {
     const XMLCh* systemId = resource->getSystemId();
     if (!path_.empty() && resource->getResourceIdentifierType() == xercesc::XMLResourceIdentifier::SchemaGrammar &&
         systemId != nullptr && location_ == systemId)
-      return new xercesc::LocalFileInputSource(path_.c_str());
+      return new FileBytesInputSource(path_, location_);
     return nullptr;
   }
 
@@ -147,8 +182,8 @@ void runParse(xercesc::XercesDOMParser& parser, const Source& source) {
 
 void XmlParser::parseFile(const std::u16string& path) {
   releaseDocument();
-  std::u16string systemId = systemIdForPath(path);
-  runParse(*parser_, systemId.c_str());
+  FileBytesInputSource source(path, systemIdForPath(path));
+  runParse(*parser_, source);
   adoptDocument();
 }
 

@@ -52,6 +52,13 @@ class Faults : public E2eTest {
     writeFile(path(name), text.replace(at, from.size(), to));
   }
 
+  // Whether a compile's temporary file is in the scratch folder.
+  bool temporaryFileExists() const {
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().string().find(".partial") != std::string::npos) return true;
+    return false;
+  }
+
   // No data file under its final name and no temporary file in the scratch folder.
   void expectNoDataFile() {
     EXPECT_FALSE(fs::exists(path("city.kavo")));
@@ -227,7 +234,9 @@ TEST_F(Faults, DiskFullDuringTheCompile) {
     }
     RunResult r = compile();
     EXPECT_EQ(r.exitCode, 1);
-    if (c.message) EXPECT_TRUE(logHas(c.message)) << readFile(path("TamsicLog_latest.txt"));
+    if (c.message) {
+      EXPECT_TRUE(logHas(c.message)) << readFile(path("TamsicLog_latest.txt"));
+    }
     EXPECT_EQ(logMessages().back().rfind("E Fatal error: ", 0), 0u) << logMessages().back();
     EXPECT_NE(readFile(path("TamsicLog_latest.txt")).find("database or disk is full"), std::string::npos);
     expectNoDataFile();
@@ -247,9 +256,9 @@ TEST_F(Faults, KilledCompileLeavesNoDataFileAndTheNextOneSucceeds) {
   } moments[] = {
       {"at once", SIGKILL, false, [] { return true; }},
       {"when the temporary file exists", SIGKILL, false,
-       [this] { return fs::exists(path("city.kavo.partial")); }},
+       [this] { return temporaryFileExists(); }},
       {"after the previous file was moved aside", SIGTERM, true,
-       [this] { return fs::exists(path("city.kavo.partial")); }},
+       [this] { return temporaryFileExists(); }},
       {"while the aliases are read", SIGINT, false,
        [this] { return logContains("Loading delimited alias file"); }},
       {"while the indexes are created", SIGKILL, false,
@@ -282,7 +291,8 @@ TEST_F(Faults, KilledCompileLeavesNoDataFileAndTheNextOneSucceeds) {
     RunResult r = compile();
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(query(path("city.kavo"), "SELECT count(*) FROM AddressRecords2"), std::vector<std::string>{"50005"});
-    EXPECT_FALSE(fs::exists(path("city.kavo.partial")));
+    EXPECT_FALSE(temporaryFileExists());
+    EXPECT_FALSE(fs::exists(path("city.kavo.lock")));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -56,8 +57,10 @@ class E2eTest : public ::testing::Test {
 
   fs::path path(const std::string& name) const { return dir_ / name; }
 
-  // Runs tamsic with the arguments in the scratch folder.
-  RunResult run(const std::vector<std::string>& args) {
+  // Runs tamsic with the arguments in the scratch folder. Standard output and error are captured
+  // in RunResult, unless `streams` is given: it then sets up the child's descriptors itself.
+  RunResult run(const std::vector<std::string>& args,
+                const std::function<void(posix_spawn_file_actions_t&)>& streams = {}) {
     std::vector<std::string> all = {TAMSIC_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -66,8 +69,12 @@ class E2eTest : public ::testing::Test {
     fs::path outFile = dir_ / ".stdout", errFile = dir_ / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (streams) {
+      streams(actions);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
     pid_t pid;
     RunResult r;
@@ -77,10 +84,12 @@ class E2eTest : public ::testing::Test {
       r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    r.out = readFile(outFile);
-    r.err = readFile(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
+    if (!streams) {
+      r.out = readFile(outFile);
+      r.err = readFile(errFile);
+      fs::remove(outFile);
+      fs::remove(errFile);
+    }
     return r;
   }
 

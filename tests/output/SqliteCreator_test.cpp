@@ -78,7 +78,12 @@ class SqliteCreatorTest : public ::testing::Test {
 
   KavoTest::ScratchFolder folder_;
   std::string path_ = folder_.file("city.kavo");
-  std::string partial_ = path_ + ".partial";
+  // Whether any temporary file of a writer of city.kavo is in the folder.
+  bool anyTemporaryFile() {
+    for (const auto& entry : fs::directory_iterator(folder_.path()))
+      if (SqliteCreator::isTemporaryFileName("city.kavo", entry.path().filename().string())) return true;
+    return false;
+  }
   KavoTest::CaptureLog cap_;
 };
 
@@ -106,7 +111,7 @@ TEST_F(SqliteCreatorTest, WritesSchemaFieldPropsAndRecordColumns) {
               (std::vector<Row>{{std::to_string(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day),
                                  twoDigits(t.hour) + ":" + twoDigits(t.minute)}}));
   }
-  EXPECT_FALSE(exists(partial_));
+  EXPECT_FALSE(anyTemporaryFile());
   // The file is encrypted: no plain SQLite header.
   auto bytes = KavoTest::readBytes(path_);
   ASSERT_GE(bytes.size(), 8192u);
@@ -415,11 +420,13 @@ TEST_F(SqliteCreatorTest, FieldNamesWithSqlTextAreStoredAsTheyAre) {
 
 TEST_F(SqliteCreatorTest, WritesUnderTemporaryNameUntilFinished) {
   auto sink = create();
-  EXPECT_EQ(sink->temporaryFileName(), partial_);
-  EXPECT_TRUE(exists(partial_));
+  const std::string partial = sink->temporaryFileName();
+  EXPECT_EQ(fs::path(partial).parent_path(), fs::path(path_).parent_path());
+  EXPECT_TRUE(SqliteCreator::isTemporaryFileName("city.kavo", fs::path(partial).filename().string())) << partial;
+  EXPECT_TRUE(exists(partial));
   EXPECT_FALSE(exists(path_));
   sink->finish();
-  EXPECT_FALSE(exists(partial_));
+  EXPECT_FALSE(exists(partial));
   EXPECT_TRUE(exists(path_));
   EXPECT_THROW(sink->finish(), std::logic_error);
   sink.reset();
@@ -440,11 +447,43 @@ TEST_F(SqliteCreatorTest, DestroyedWithoutFinishLeavesNoFile) {
   EXPECT_TRUE(fs::is_empty(folder_.path()));
 }
 
-TEST_F(SqliteCreatorTest, StaleTemporaryFileIsReplaced) {
-  KavoTest::writeBytes(partial_, std::vector<std::uint8_t>(20000, 0x5A));
+TEST(SqliteCreatorNames, TemporaryFileNames) {
+  const struct {
+    const char* candidate;
+    bool temporary;
+  } cases[] = {
+      {"city.kavo.0123456789abcdef.partial", true},
+      {"city.kavo.0123456789ABCDEF.partial", true},
+      {"city.kavo.partial", true},  // the fixed name of earlier versions
+      {"city.kavo", false},
+      {"city.kavo.0123456789abcdeg.partial", false},
+      {"city.kavo.0123456789abcde.partial", false},
+      {"city.kavo.notes.partial", false},
+      {"other.kavo.0123456789abcdef.partial", false},
+      {"xcity.kavo.0123456789abcdef.partial", false},
+      {"city.kavo.0123456789abcdef.partial.bak", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SqliteCreator::isTemporaryFileName("city.kavo", c.candidate), c.temporary) << c.candidate;
+  // A data file name too long to take the run id keeps its first 230 bytes: still one file name.
+  const std::string longName = std::string(245, 'n') + ".kavo";
+  EXPECT_TRUE(SqliteCreator::isTemporaryFileName(longName, longName.substr(0, 230) + ".0123456789abcdef.partial"));
+  EXPECT_FALSE(SqliteCreator::isTemporaryFileName(longName, longName + ".0123456789abcdef.partial"));
+}
+
+TEST_F(SqliteCreatorTest, LeftoverTemporaryFilesAreRemoved) {
+  const std::vector<std::string> leftovers = {"city.kavo.partial", "city.kavo.00000000000000aa.partial"};
+  const std::vector<std::string> others = {"city.kavo.notes.partial", "other.kavo.00000000000000aa.partial"};
+  for (const auto& name : leftovers) KavoTest::writeBytes(folder_.file(name), std::vector<std::uint8_t>(20000, 0x5A));
+  for (const auto& name : others) KavoTest::writeBytes(folder_.file(name), {1});
+  // A leftover that cannot be removed (a folder with content) is logged and does not stop the run.
+  const std::string stuck = folder_.file("city.kavo.00000000000000bb.partial");
+  fs::create_directories(stuck + "/inside");
   create()->finish();
   EXPECT_EQ(rows("SELECT count(*) FROM Password"), (std::vector<Row>{{"1"}}));
-  EXPECT_FALSE(exists(partial_));
+  for (const auto& name : leftovers) EXPECT_FALSE(exists(folder_.file(name))) << name;
+  for (const auto& name : others) EXPECT_TRUE(exists(folder_.file(name))) << name;
+  EXPECT_TRUE(cap_.contains("W Cannot remove temporary file " + stuck));
 }
 
 TEST_F(SqliteCreatorTest, RefusedConstructionCreatesNothing) {
@@ -455,7 +494,7 @@ TEST_F(SqliteCreatorTest, RefusedConstructionCreatesNothing) {
   } catch (const std::logic_error& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot create database, " + path_ + " already exists");
   }
-  EXPECT_FALSE(exists(partial_));
+  EXPECT_FALSE(anyTemporaryFile());
   EXPECT_EQ(KavoTest::readBytes(path_), (std::vector<std::uint8_t>{1, 2, 3}));
 
   Kavo::DbInfo empty;
@@ -479,6 +518,7 @@ TEST_F(SqliteCreatorTest, RefusedConstructionCreatesNothing) {
 
 TEST_F(SqliteCreatorTest, FailedRenameLeavesNoFile) {
   auto sink = create();
+  const std::string partial = sink->temporaryFileName();
   addField(*sink, "CITY", Kind::Query);
   // Something that cannot be replaced by a file appears under the final name meanwhile.
   fs::create_directories(path_ + "/inside");
@@ -486,12 +526,12 @@ TEST_F(SqliteCreatorTest, FailedRenameLeavesNoFile) {
     sink->finish();
     FAIL() << "no exception";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot rename " + partial_ + " to " + path_);
+    EXPECT_EQ(std::string(e.what()), "Cannot rename " + partial + " to " + path_);
   }
-  EXPECT_FALSE(exists(partial_));
+  EXPECT_FALSE(anyTemporaryFile());
   EXPECT_TRUE(fs::is_directory(path_));
   sink.reset();
-  EXPECT_FALSE(exists(partial_));
+  EXPECT_FALSE(anyTemporaryFile());
 }
 
 // Restores the file size limit and the SIGXFSZ disposition.
@@ -532,7 +572,7 @@ TEST_F(SqliteCreatorTest, FailedCommitLeavesNoFile) {
     }
   }
   EXPECT_EQ(message.rfind("Cannot commit database - ", 0), 0u) << message;
-  EXPECT_FALSE(exists(partial_));
+  EXPECT_FALSE(anyTemporaryFile());
   EXPECT_FALSE(exists(path_));
   sink.reset();
   EXPECT_TRUE(fs::is_empty(folder_.path()));

@@ -25,3 +25,26 @@ TEST(Text, RoundTripsAndRepairs) {
   EXPECT_EQ(toWide("\xc0\xaf"), u"\u00c0\u00af");  // overlong form refused
   EXPECT_EQ(widenBytes("\xff"), u"\u00ff");
 }
+
+TEST(Text, NativePathsKeepEveryByte) {
+  // File names are bytes: valid UTF-8 is decoded, every other byte survives the round trip.
+  const struct {
+    std::string bytes;
+    std::u16string wide;
+    std::string shown;  // toNarrow, as log lines show the path
+  } cases[] = {
+      {"/data/city.xml", u"/data/city.xml", "/data/city.xml"},
+      {"/data/caf\xc3\xa9/city.xml", u"/data/caf\u00e9/city.xml", "/data/caf\xc3\xa9/city.xml"},
+      {"/data/caf\xe9/city.xml", u"/data/caf\xdce9/city.xml", "/data/caf\\xE9/city.xml"},
+      {"\xff\xfe", u"\xdcff\xdcfe", "\\xFF\\xFE"},
+      {"\xed\xa0\x80", u"\xdced\xdca0\xdc80", "\\xED\\xA0\\x80"},  // an encoded surrogate is not UTF-8
+      {"\xf0\x9f\x98\x80", u"\U0001F600", "\xf0\x9f\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fromNativePath(c.bytes), c.wide) << c.shown;
+    EXPECT_EQ(toNativePath(fromNativePath(c.bytes)), c.bytes) << c.shown;
+    EXPECT_EQ(toNarrow(fromNativePath(c.bytes)), c.shown);
+  }
+  // A lone surrogate outside the escaped-byte range is no byte: written as U+FFFD.
+  EXPECT_EQ(toNativePath(std::u16string(1, char16_t(0xDC10))), "\xef\xbf\xbd");
+}
