@@ -1,6 +1,6 @@
 #include "output/LoggingDbCreator.h"
 
-#include <stdexcept>
+#include <string_view>
 
 namespace Kavo {
 
@@ -12,7 +12,7 @@ void LoggingDbCreator::addField(FieldPtr field) {
   if (field->name().size() > nameWidth_) nameWidth_ = static_cast<std::uint32_t>(field->name().size());
 }
 
-void LoggingDbCreator::printField(const Field& field, const std::u16string& value) {
+void LoggingDbCreator::printField(const Field& field, std::u16string_view value) {
   auto line = log_.CreateLogLine(LogLevel::Info);
   // The column is measured in narrow characters; pad so that the colons line up.
   size_t width = field.name().size();
@@ -27,8 +27,7 @@ void LoggingDbCreator::addAddressRecord(const DbRecord& record, const OutputOnly
     if (field->isWordListField()) continue;
     if (field->isOutputOnlyField()) {
       auto it = outputOnly.find(name);
-      if (it == outputOnly.end()) throw std::logic_error("Output-only value undefined for record");
-      printField(*field, it->second);
+      printField(*field, it == outputOnly.end() ? std::u16string_view() : std::u16string_view(it->second));
     } else {
       printField(*field, record.getValueText(*field));
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "log/KavoLog.h"
 #include "output/DbCreator.h"
@@ -16,14 +17,14 @@ class LoggingDbCreator : public DbCreator {
   explicit LoggingDbCreator(Log& log) : log_(log) {}
 
   void addField(FieldPtr field) override;
-  // Throws std::logic_error "Output-only value undefined for record" when an output-only field
-  // has no value (after printing the lines before it).
+  // An output-only field without an entry in outputOnly (an address file that does not carry
+  // it) is printed with an empty value, as the database writer stores it.
   void addAddressRecord(const DbRecord& record, const OutputOnlyValues& outputOnly) override;
   bool addAlias(FieldPtr field, const std::u16string& canonical, const std::vector<std::u16string>& aliases) override;
   void addWordList(FieldPtr field, const std::set<std::u16string>& words) override;
 
  private:
-  void printField(const Field& field, const std::u16string& value);
+  void printField(const Field& field, std::u16string_view value);
 
   Log& log_;
   std::uint32_t nameWidth_ = 0;

@@ -34,20 +34,20 @@ TEST(LoggingDbCreator, RecordBlocksAlignNamesAndCountAcrossCalls) {
   EXPECT_EQ(cap.messages(), expected);
 }
 
-TEST(LoggingDbCreator, MissingOutputOnlyValueFailsAfterEarlierLines) {
+// A later address file need not carry every output-only field of the first one; the database
+// writer stores an empty value for it, and the preview shows that value.
+TEST(LoggingDbCreator, MissingOutputOnlyValueIsPrintedEmpty) {
   CaptureLog cap;
   LoggingDbCreator sink(cap.log);
-  auto a = sink.createField("A", false, 0, true, false, false, false, false, {});
+  sink.createField("A", false, 0, true, false, false, false, false, {});
   sink.createField("B", false, 0, false, false, true, false, false, {});
+  sink.createField("C", false, 0, false, false, true, false, false, {});
   DbRecord r(1, 0);
   r.values[0] = u"X";
-  try {
-    sink.addAddressRecord(r, {});
-    FAIL();
-  } catch (const std::logic_error& e) {
-    EXPECT_STREQ(e.what(), "Output-only value undefined for record");
-  }
-  EXPECT_EQ(cap.messages(), (std::vector<std::string>{"I Address Record 1" + kRule, "I A: X"}));
+  sink.addAddressRecord(r, {{"C", u"7"}});
+  sink.addAddressRecord(r, {});
+  EXPECT_EQ(cap.messages(), (std::vector<std::string>{"I Address Record 1" + kRule, "I A: X", "I B: ", "I C: 7",
+                                                      "I Address Record 2" + kRule, "I A: X", "I B: ", "I C: "}));
 }
 
 TEST(LoggingDbCreator, AliasesCountPerFieldAndWordLists) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <utility>
 
 #include "output/SqlText.h"
 #include "output/SqliteCreator.h"
-#include "output/SqliteError.h"
 #include "patterns/AddressPattern.h"
 #include "support/CaptureLog.h"
 #include "support/CodecFiles.h"
@@ -24,7 +26,8 @@ using Line = std::vector<std::pair<std::string, std::uint32_t>>;
 using PatternLines = std::vector<Line>;
 
 // A writer holding one record over query fields CITY, STREET, ZIP, AB, CD, ABCD and Q"X, the
-// normalize field NORM, the value field HOUSENUM and the word-list field WL.
+// normalize field NORM, the value field HOUSENUM, the ranged field HOUSE and the word-list field WL.
+// Only the query and normalize fields are columns of AddressRecords1.
 class IndexedDatabase {
  public:
   IndexedDatabase() {
@@ -36,7 +39,8 @@ class IndexedDatabase {
     }
     sink_->createField("NORM", false, 0, false, true, false, false, false, {});
     sink_->createField("HOUSENUM", false, 0, false, false, false, false, false, {});
-    Kavo::DbRecord record(sink_->registry().valueSlotCount(), 0);
+    sink_->createField("HOUSE", true, '-', false, false, false, false, false, {});
+    Kavo::DbRecord record(sink_->registry().valueSlotCount(), sink_->registry().rangedSlotCount());
     sink_->addAddressRecord(record, {});
     sink_->createField("WL", false, 0, false, false, false, true, false, {});
   }
@@ -114,6 +118,18 @@ TEST(SearchIndexes, PatternsGiveTheirIndexes) {
        {{{{"WL", 1}, {"CITY", 2}, {"STREET", 3}}}},
        {"Index_CITYSTREET AddressRecords1(CITY,STREET)"}},
       {"only word-list components: no index of its own", {{{{"WL", 1}}}}, {}},
+      // A word-list component at search order 1 may be followed by any field; the chain starts
+      // at the first column of AddressRecords1.
+      {"a value field after a word-list field is left out",
+       {{{{"WL", 1}, {"HOUSENUM", 2}, {"CITY", 3}, {"STREET", 4}}}},
+       {"Index_CITYSTREET AddressRecords1(CITY,STREET)"}},
+      {"a ranged field after a word-list field is left out",
+       {{{{"WL", 1}, {"HOUSE", 2}, {"ZIP", 3}, {"HOUSENUM", 4}}}},
+       {"Index_ZIP AddressRecords1(ZIP)"}},
+      {"a normalize field can start the chain",
+       {{{{"WL", 1}, {"HOUSENUM", 2}, {"NORM", 3}, {"CITY", 4}}}},
+       {"Index_CITYNORM AddressRecords1(NORM,CITY)"}},
+      {"no column of AddressRecords1: no index of its own", {{{{"WL", 1}, {"HOUSE", 2}, {"HOUSENUM", 3}}}}, {}},
       {"no patterns", {}, {}},
       {"pair name equal to a single name: the first wins",
        {{{{"AB", 1}, {"CD", 2}}}, {{{"ABCD", 1}}}},
@@ -145,14 +161,49 @@ TEST(SearchIndexes, EachStepIsLogged) {
                                                            "I Analyzed indexes for query planner"}));
 }
 
-TEST(SearchIndexes, FieldOutsideAddressRecords1CannotBeIndexed) {
+// Whatever order the patterns search the fields in, the plan names only columns of
+// AddressRecords1, and it has an index whenever the pattern searches one of them.
+TEST(SearchIndexes, PlanNamesOnlyColumnsOfAddressRecords1) {
   IndexedDatabase db;
-  try {
-    db.sink().createIndexes(db.patterns({{{{"HOUSENUM", 1}}}}));
-    FAIL() << "no exception";
-  } catch (const Kavo::SqliteError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Cannot prepare command - ", 0), 0u) << e.what();
-  }
+  const std::vector<std::string> names = {"CITY", "NORM", "HOUSENUM", "HOUSE", "WL", "STREET"};
+  std::vector<std::string> order;
+  // Every ordered choice of up to four of the fields, numbered 1, 2, ... in search order.
+  std::function<void()> visit = [&] {
+    if (!order.empty()) {
+      Line line;
+      for (std::size_t i = 0; i < order.size(); ++i) line.push_back({order[i], static_cast<std::uint32_t>(i + 1)});
+      std::vector<Kavo::SearchIndex> plan = Kavo::planSearchIndexes(db.patterns({{line}}));
+      bool searchesColumn = false;
+      for (const std::string& name : order) searchesColumn |= name != "HOUSENUM" && name != "HOUSE" && name != "WL";
+      std::string what;
+      for (const std::string& name : order) what += name + " ";
+      EXPECT_EQ(!plan.empty(), searchesColumn) << what;
+      for (const Kavo::SearchIndex& index : plan) {
+        EXPECT_TRUE(Kavo::isAddressRecords1Column(*index.first)) << what << index.name;
+        if (index.second) {
+          EXPECT_TRUE(Kavo::isAddressRecords1Column(*index.second)) << what << index.name;
+        }
+      }
+    }
+    if (order.size() == 4) return;
+    for (const std::string& name : names) {
+      if (std::find(order.begin(), order.end(), name) != order.end()) continue;
+      order.push_back(name);
+      visit();
+      order.pop_back();
+    }
+  };
+  visit();
+}
+
+// The test the plan relies on matches where the writer puts each kind of field.
+TEST(SearchIndexes, ColumnsOfAddressRecords1AreTheWritersColumns) {
+  IndexedDatabase db;
+  db.sink().finish();
+  std::set<std::string> columns;
+  for (const Row& row : db.rows("SELECT name FROM pragma_table_info('AddressRecords1')")) columns.insert(row[0]);
+  for (const auto& [name, field] : db.sink().registry().fields())
+    EXPECT_EQ(Kavo::isAddressRecords1Column(*field), columns.count(name) == 1) << name;
 }
 
 }  // namespace
