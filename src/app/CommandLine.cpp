@@ -65,6 +65,17 @@ void printUsage(std::ostream& out, const po::options_description& required, cons
   printGroup(out, kOptionalCaption, optional);
 }
 
+constexpr size_t kMaxPasswordCharacters = 64;
+
+// The number of characters (code points) of UTF-8 text. A byte that is not part of a valid UTF-8
+// sequence counts as one character of its own, as it is one code unit once widened.
+size_t characterCount(const std::string& text) {
+  size_t count = 0;
+  for (char16_t unit : toWide(text))
+    if (unit < 0xDC00 || unit > 0xDFFF) ++count;  // the second half of a surrogate pair adds none
+  return count;
+}
+
 bool fail(std::ostream& out, const std::string& message) {
   out << "\n" << message << "\n";
   return false;
@@ -101,11 +112,11 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLineOptions& opt
   }
 
   try {
-    if (vm.count("definition")) options.definitionPath = toWide(vm["definition"].as<std::string>());
+    if (vm.count("definition")) options.definitionPath = fromNativePath(vm["definition"].as<std::string>());
     if (options.definitionPath.empty()) return fail(out, "Directory definition file name cannot be empty");
     if (!fileExists(options.definitionPath)) return fail(out, "Directory definition file does not exist");
     options.validate = vm.count("validate") > 0;
-    if (vm.count("patterns")) options.patternsPath = toWide(vm["patterns"].as<std::string>());
+    if (vm.count("patterns")) options.patternsPath = fromNativePath(vm["patterns"].as<std::string>());
     if (vm.count("preview")) {
       options.previewCount = vm["preview"].as<std::int32_t>();
       if (options.previewCount < 1) return fail(out, "Value of preview argument must be 1 or greater");
@@ -119,7 +130,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLineOptions& opt
     return fail(out, std::string("Cannot check file: ") + e.what());
   }
   if (vm.count("password")) options.password = vm["password"].as<std::string>();
-  if (options.password.size() > 64) return fail(out, "Password is too long - maximum length is 64 characters");
+  if (characterCount(options.password) > kMaxPasswordCharacters)
+    return fail(out, "Password is too long - maximum length is 64 characters");
   return true;
 }
 

@@ -11,7 +11,7 @@ namespace Kavo {
 struct CommandLineOptions {
   std::u16string definitionPath;
   std::u16string patternsPath;  // empty when absent
-  std::string password;         // empty when absent; at most 64 characters
+  std::string password;         // empty when absent; at most 64 characters (code points, not bytes)
   std::int32_t previewCount = 0;
   bool preview = false;
   bool validate = false;

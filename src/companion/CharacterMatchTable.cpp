@@ -21,7 +21,10 @@ void moveAside(const std::u16string& tablePath) {
   fs::path path = toFsPath(tablePath);
   std::error_code ec;
   fs::file_status status = fs::symlink_status(path, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) throw fs::filesystem_error("exists", path, ec);
+  // A name longer than the file system allows names no entry; opening it fails later and is
+  // reported like any other table that cannot be created.
+  if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::filename_too_long)
+    throw fs::filesystem_error("exists", path, ec);
   if (!fs::exists(status)) return;
 
   fs::path backup = path;

@@ -15,7 +15,8 @@ namespace Kavo {
 // extension removed followed by "_old.txt" (replacing an older backup); failures of that move throw
 // std::filesystem::filesystem_error ("exists", "remove", "rename"). Returns true when there was
 // nothing to write (no file is created) or the file was written; false, after an Error line, when
-// the file cannot be created or written (a partly written file is removed).
+// the file cannot be created or written (a partly written file is removed), including a table
+// name longer than the file system allows.
 bool WriteCharacterMatchTable(const std::set<char16_t>& nonOcrCharacters, const std::u16string& tablePath,
                               const std::u16string& definitionPath, const std::string& dataName,
                               const std::string& dataVersion, Log& log);

@@ -53,6 +53,21 @@ std::string xmlEscaped(std::u16string_view name) {
   return out;
 }
 
+// Text for the inside of an XML comment, which must not contain "--": every "-" that follows
+// another "-" becomes the character reference "&#45;". Inside the comment the reference is plain
+// text; once the data preparer removes the comment markers it reads as "-" again, so the element
+// names the real file. Text without "--" is returned unchanged.
+std::string commentSafe(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '-' && i > 0 && text[i - 1] == '-')
+      out += "&#45;";
+    else
+      out += text[i];
+  }
+  return out;
+}
+
 std::string localStamp() {
   tzset();
   std::time_t now = std::time(nullptr);
@@ -60,7 +75,8 @@ std::string localStamp() {
   localtime_r(&now, &local);
   char text[96];
   if (std::strftime(text, sizeof text, "on %m/%d/%Y at %H:%M (%Z) ", &local) == 0) return "";
-  return text;
+  // The stamp sits in a comment; a zone name such as "--3" (TZ="<--3>3") must not break it.
+  return commentSafe(text);
 }
 
 std::string settingsText(const std::u16string& dataFileName, const std::u16string& patternsFileName,
@@ -76,7 +92,7 @@ std::string settingsText(const std::u16string& dataFileName, const std::u16strin
   line("\t<PatternsFile>" + xmlEscaped(patternsFileName) + "</PatternsFile>");
   if (!charMatchTableName.empty()) {
     line("\t<!-- TO DO: Uncomment character match table element when mappings are defined -->");
-    line("\t<!--<CharacterMatchTable>" + xmlEscaped(charMatchTableName) + "</CharacterMatchTable>-->");
+    line("\t<!--<CharacterMatchTable>" + commentSafe(xmlEscaped(charMatchTableName)) + "</CharacterMatchTable>-->");
   }
   line("</KavoSettings>");
   return text;
@@ -89,10 +105,11 @@ std::string systemMessage(int error) { return std::strerror(error); }
 void WriteSettingsFile(const std::u16string& settingsPath, const std::u16string& dataFileName,
                        const std::u16string& patternsFileName, const std::u16string& charMatchTableName) {
   const std::string text = settingsText(dataFileName, patternsFileName, charMatchTableName);
-  const std::string path = toNarrow(settingsPath);
+  const std::string nativePath = toNativePath(settingsPath);  // the file system's bytes
+  const std::string path = toNarrow(settingsPath);              // for messages
 
   // O_EXCL: a settings file that appeared since the caller looked is never overwritten.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     if (errno == EEXIST) throw std::runtime_error("Settings file " + path + " already exists");
     throw std::runtime_error("Cannot open settings file " + path + " for writing: " + systemMessage(errno));
@@ -110,7 +127,7 @@ void WriteSettingsFile(const std::u16string& settingsPath, const std::u16string&
   }
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
-    ::unlink(path.c_str());  // the file is ours: created above
+    ::unlink(nativePath.c_str());  // the file is ours: created above
     throw std::runtime_error("Cannot write settings file " + path + ": " + systemMessage(error));
   }
 }

@@ -94,6 +94,39 @@ TEST_F(CommandLineTest, ChecksInOrder) {
   }
 }
 
+// The limit counts characters of the UTF-8 argument, not bytes; a byte outside valid UTF-8 counts
+// as one character.
+TEST_F(CommandLineTest, PasswordLimitCountsCharacters) {
+  auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC", smile = "\xF0\x9F\x98\x80";
+  const struct {
+    std::string password;
+    bool accepted;
+  } cases[] = {
+      {repeat(e, 64), true},                          // 128 bytes
+      {repeat(smile, 63) + euro, true},               // 255 bytes, a surrogate pair each once widened
+      {repeat("\xFF", 64), true},                     // invalid bytes
+      {repeat(e, 32) + repeat("\xC3", 32), true},     // cut sequences: one character per byte
+      {repeat(e, 64) + "x", false},
+      {repeat(smile, 65), false},
+      {repeat("\xFF", 65), false},
+      {repeat("p", 65), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.password.size());
+    EXPECT_EQ(parse({"--definition", def_, "--patterns", pat_, "--password", c.password}), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(options_.password, c.password);
+    } else {
+      EXPECT_EQ(printed_, "\nPassword is too long - maximum length is 64 characters\n");
+    }
+  }
+}
+
 TEST_F(CommandLineTest, ParseErrorsCarryLibraryText) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"--definition", def_, "--preview", "five"},

@@ -102,11 +102,17 @@ TEST_F(CharacterMatchTableTest, NoCharactersWritesNothing) {
   EXPECT_EQ(readFile(backup), "old");
 }
 
+// A missing folder, or a file name longer than the file system allows (255 bytes, which a long
+// definition name gives): reported, never thrown.
 TEST_F(CharacterMatchTableTest, UnopenableFileIsReportedAndFalse) {
-  table = dir / "missing" / "city_CharMatchTable.txt";
-  KavoTest::CaptureLog cap;
-  EXPECT_FALSE(writeTable({u'\u00C4'}, cap));
-  EXPECT_TRUE(cap.contains("E Cannot open character match table file " + table.string() + " for writing"));
+  for (const fs::path& unopenable :
+       {dir / "missing" / "city_CharMatchTable.txt", dir / (std::string(237, 'n') + "_CharMatchTable.txt")}) {
+    SCOPED_TRACE(unopenable.string());
+    table = unopenable;
+    KavoTest::CaptureLog cap;
+    EXPECT_FALSE(writeTable({u'\u00C4'}, cap));
+    EXPECT_TRUE(cap.contains("E Cannot open character match table file " + table.string() + " for writing"));
+  }
 }
 
 TEST_F(CharacterMatchTableTest, BackupThatCannotBeRemovedThrows) {

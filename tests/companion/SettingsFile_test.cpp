@@ -1,6 +1,7 @@
 #include "companion/SettingsFile.h"
 
 #include <gtest/gtest.h>
+#include <xercesc/dom/DOMElement.hpp>
 
 #include <sys/resource.h>
 
@@ -17,6 +18,9 @@
 #include "BuildConfig.h"
 #include "platform/Text.h"
 #include "support/ScopedTimeZone.h"
+#include "xml/XmlElements.h"
+#include "xml/XmlParseError.h"
+#include "xml/XmlParser.h"
 
 namespace {
 
@@ -108,6 +112,70 @@ TEST_F(SettingsFileTest, FileNamesAreEscapedAscii) {
       << text;
   EXPECT_NE(text.find("<!--<CharacterMatchTable>t&#xFFFD;&#xFFFD;.txt</CharacterMatchTable>-->"), std::string::npos)
       << text;
+}
+
+// Replaces every occurrence of from in text by to.
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The text of the root's child element `name` in the XML file at path, parsed by Xerces;
+// "<missing>" when there is no such element, the parser's message when the file is not
+// well-formed.
+std::u16string elementText(const fs::path& path, const std::u16string& name) {
+  Vessik::XmlParser parser(KAVO_CONFIG_NAMESPACE, u"");
+  try {
+    parser.parseFile(Kavo::toWide(path.string()));
+  } catch (const Vessik::XmlParseError& e) {
+    return Kavo::toWide(e.what());
+  }
+  const xercesc::DOMElement* element = Vessik::findChildElement(parser.getRootElement(), name);
+  return element ? std::u16string(element->getTextContent()) : u"<missing>";
+}
+
+// Names with "--", a trailing "-", markup characters and non-ASCII: the file stays well-formed,
+// and once the data preparer uncomments the table element every element names exactly the real
+// file.
+TEST_F(SettingsFileTest, OddNamesGiveAWellFormedFileThatNamesThemExactly) {
+  const struct {
+    std::u16string data, patterns, table;
+  } cases[] = {
+      {u"a--b.kavo", u"a--b_Patterns.xml", u"a--b_CharMatchTable.txt"},
+      {u"---.kavo", u"p-.xml", u"x---y-"},
+      {u"-", u"--", u"-"},
+      {u"a&b<c>\"d'.kavo", u"&amp;--&#45;.xml", u"--&<>\"'--"},
+      {u"Z\u00fcrich--\U0001F600.kavo", u"\u20ac-.xml", u"\u00e4--\u00f6_CharMatchTable.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Kavo::toNarrow(c.table));
+    fs::remove(settings);
+    write(c.data, c.patterns, c.table);
+    std::string text = readFile(settings);
+    const fs::path check = dir / "check.xml";
+    std::ofstream(check, std::ios::binary) << text;
+    EXPECT_EQ(elementText(check, u"CharacterMatchTable"), u"<missing>");  // still commented out
+
+    text = replaceAll(text, "<!--<CharacterMatchTable>", "<CharacterMatchTable>");
+    text = replaceAll(text, "</CharacterMatchTable>-->", "</CharacterMatchTable>");
+    std::ofstream(check, std::ios::binary | std::ios::trunc) << text;
+    EXPECT_EQ(elementText(check, u"DirectoryDataFile"), c.data);
+    EXPECT_EQ(elementText(check, u"PatternsFile"), c.patterns);
+    EXPECT_EQ(elementText(check, u"CharacterMatchTable"), c.table);
+  }
+  // Only a "-" that follows another one is written as a reference.
+  EXPECT_NE(readFile(settings).find("<!--<CharacterMatchTable>&#xE4;-&#45;&#xF6;_CharMatchTable.txt<"),
+            std::string::npos)
+      << readFile(settings);
+}
+
+// The time stamp sits in a comment too: a zone name with "--" must not break the file.
+TEST_F(SettingsFileTest, ZoneNameWithDashesKeepsTheFileWellFormed) {
+  KavoTest::ScopedTimeZone zone("<--3>3");
+  write(u"city.kavo", u"city_Patterns.xml", u"city_CharMatchTable.txt");
+  EXPECT_EQ(elementText(settings, u"DirectoryDataFile"), u"city.kavo");
+  EXPECT_NE(readFile(settings).find(" (-&#45;3) -->\r\n"), std::string::npos) << readFile(settings);
 }
 
 TEST_F(SettingsFileTest, ExistingFileIsNeverOverwritten) {
