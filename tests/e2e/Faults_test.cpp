@@ -97,23 +97,6 @@ class Faults : public E2eTest {
   }
 
   // Starts tamsic in the scratch folder without waiting; output is dropped.
-  pid_t start(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {TAMSIC_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-  }
-
   // Waits until reached() holds while the program runs. False when it ended first.
   static bool waitWhileRunning(pid_t pid, const std::function<bool()>& reached) {
     int status = 0;

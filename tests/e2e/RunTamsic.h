@@ -57,33 +57,45 @@ class E2eTest : public ::testing::Test {
 
   fs::path path(const std::string& name) const { return dir_ / name; }
 
-  // Runs tamsic with the arguments in the scratch folder. Standard output and error are captured
-  // in RunResult, unless `streams` is given: it then sets up the child's descriptors itself.
-  RunResult run(const std::vector<std::string>& args,
-                const std::function<void(posix_spawn_file_actions_t&)>& streams = {}) {
+  // Starts tamsic with the arguments in the scratch folder, standard output and error on
+  // /dev/null unless `streams` sets up the child's descriptors itself. -1 when it cannot start.
+  pid_t start(const std::vector<std::string>& args,
+              const std::function<void(posix_spawn_file_actions_t&)>& streams = {}) {
     std::vector<std::string> all = {TAMSIC_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    fs::path outFile = dir_ / ".stdout", errFile = dir_ / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (streams) {
       streams(actions);
     } else {
-      posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid;
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  // Runs tamsic with the arguments in the scratch folder. Standard output and error are captured
+  // in RunResult, unless `streams` is given: it then sets up the child's descriptors itself.
+  RunResult run(const std::vector<std::string>& args,
+                const std::function<void(posix_spawn_file_actions_t&)>& streams = {}) {
+    fs::path outFile = dir_ / ".stdout", errFile = dir_ / ".stderr";
+    pid_t pid = start(args, streams ? streams : [&](posix_spawn_file_actions_t& a) {
+      posix_spawn_file_actions_addopen(&a, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&a, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    });
     RunResult r;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (pid != -1) {
       int status = 0;
       waitpid(pid, &status, 0);
       r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
     if (!streams) {
       r.out = readFile(outFile);
       r.err = readFile(errFile);

@@ -121,18 +121,8 @@ TEST_F(Scripts, TwoCompilesStartedTogetherGiveOneCompleteFile) {
     for (int i = 0; i < 60000; ++i)
       out << 10000 + i % 5000 << "|City" << i % 300 << "|Street " << i << "|1|99|B|X" << i << "\n";
   }
-  std::vector<std::string> all = {TAMSIC_BINARY};
-  all.insert(all.end(), kCompileArgs.begin(), kCompileArgs.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-  pid_t first = -1;
-  ASSERT_EQ(posix_spawn(&first, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_t first = start(kCompileArgs);
+  ASSERT_NE(first, -1);
   // The second starts while the first is writing.
   while (entriesWith(".partial").empty()) {
     int status = 0;
