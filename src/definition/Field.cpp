@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/CharClasses.h"
 #include "platform/Text.h"
 
 namespace Kavo {
@@ -29,22 +28,6 @@ Field::Field(const std::string& name, bool isRanged, char rangeDelimiter, bool i
                            " cannot also be a query field, normalize field, or word list field");
 }
 
-namespace {
-
-// Flags of the units U+0000-00FF in one flat table, for the loops over mostly Latin text.
-const std::uint8_t* const kLatinFlags = CharTables::kFlagBlocks[CharTables::kFlagIndex[0]];
-
-inline std::uint8_t flagsOf(char16_t c) { return c < 0x100 ? kLatinFlags[c] : charFlags(c); }
-
-std::uint32_t statisticsLength(std::u16string_view value) {
-  std::uint32_t length = 1;
-  for (size_t i = 1; i < value.size(); ++i)
-    if (value[i] != u' ') ++length;
-  return length;
-}
-
-}  // namespace
-
 void Field::updateStatistics(const ValueMeasure& measure) {
   if (measure.length == 0) return;
   minLength_ = std::min(minLength_, measure.length);
@@ -55,10 +38,6 @@ void Field::updateStatistics(const ValueMeasure& measure) {
   if (measure.anyFlags & CharTables::kUpper) hasUpper_ = true;
   if (measure.anyFlags & CharTables::kLower) hasLower_ = true;
   if (measure.anyFlags & CharTables::kPunct) hasPunct_ = true;
-}
-
-void Field::updateMaxLength(std::u16string_view value) {
-  maxLength_ = std::max(maxLength_, value.empty() ? 0u : statisticsLength(value));
 }
 
 }  // namespace Kavo

@@ -44,8 +44,12 @@ class Field {
   void updateStatistics(std::u16string_view value) { updateStatistics(measureValue(value)); }
   void updateStatistics(const ValueMeasure& measure);
   static ValueMeasure measureValue(std::u16string_view value);
-  // Raises maxLength to the length of value counted as updateStatistics counts it (0 when empty).
-  void updateMaxLength(std::u16string_view value);
+  // Raises maxLength to the length of value counted as updateStatistics counts it (0 when empty),
+  // or to the length of a measured value.
+  void updateMaxLength(std::u16string_view value) { updateMaxLength(measureValue(value)); }
+  void updateMaxLength(const ValueMeasure& measure) {
+    if (measure.length > maxLength_) maxLength_ = measure.length;
+  }
 
   const std::string& name() const { return name_; }
   const std::u16string& wideName() const { return wideName_; }

@@ -9,6 +9,7 @@
 #include "input/CharRules.h"
 #include "input/DefinitionElements.h"
 #include "input/DataFile.h"
+#include "input/LineMeasurements.h"
 #include "input/RangeValidity.h"
 #include "input/TextFileReader.h"
 #include "platform/CharClasses.h"
@@ -29,10 +30,6 @@ struct FieldSlot {
   const RangeTypeReader* rangeTypeReader;  // ranged fields only, may be null
   RangedValue* ranged;                     // ranged fields: the record's slot
   std::u16string* value;                   // other fields: the record's slot or the output-only entry
-  // Other fields: the last value that passed the character check and went into the statistics.
-  // Both are idempotent, and streets, cities and ZIP codes repeat over many lines in a row, so
-  // a value equal to it is not looked at again.
-  std::u16string checked;
 };
 
 // Equality by memcmp: std::char_traits<char16_t>::compare goes unit by unit.
@@ -40,16 +37,10 @@ bool sameText(const std::u16string& a, const std::u16string& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
-// The character check and the statistics of one value. Both look at every unit, so the value is
-// measured once and the check runs only when some unit is not an OCR character.
-void checkAndMeasure(Field& field, std::u16string_view value, std::set<char16_t>& nonOcr) {
-  const ValueMeasure measure = Field::measureValue(value);
-  if (!(measure.allFlags & CharTables::kOcr)) checkValueCharacters(value, nonOcr);
-  field.updateStatistics(measure);
-}
-
-void readField(Log& log, FieldSlot& slot, const std::u16string& nullKeyword, std::uint32_t lineNumber,
-               std::set<char16_t>& nonOcr) {
+// Reads field i of the current line into the record and stages its measurements; throws when the
+// value is refused.
+void readField(Log& log, const FieldSlot& slot, std::size_t i, const std::u16string& nullKeyword,
+               std::uint32_t lineNumber, LineMeasurements& measurements) {
   Field& field = *slot.field;
   if (slot.ranged) {
     RangedValue& v = *slot.ranged;
@@ -59,11 +50,7 @@ void readField(Log& log, FieldSlot& slot, const std::u16string& nullKeyword, std
     if (!(v.lowerBound.empty() && v.upperBound.empty()) &&
         !isValidRange(v.lowerBound, v.upperBound, static_cast<int>(v.rangeType)))
       throw std::out_of_range("Range is invalid");
-    const ValueMeasure lower = Field::measureValue(v.lowerBound);
-    if (!(lower.allFlags & CharTables::kOcr)) checkValueCharacters(v.lowerBound, nonOcr);
-    checkValueCharacters(v.upperBound, nonOcr);
-    field.updateStatistics(lower);
-    if (!v.upperBound.empty()) field.updateMaxLength(v.upperBound);
+    measurements.stageRange(i, v.lowerBound, v.upperBound);
     return;
   }
 
@@ -82,9 +69,7 @@ void readField(Log& log, FieldSlot& slot, const std::u16string& nullKeyword, std
     log.CreateLogLine(LogLevel::Warning) << "Field " << field.name() << " on line " << lineNumber
                                          << " was truncated to 64 characters (" << value << ")";
   }
-  if (sameText(value, slot.checked)) return;
-  checkAndMeasure(field, value, nonOcr);
-  slot.checked.assign(value);
+  measurements.stageValue(i, value);
 }
 
 
@@ -268,10 +253,11 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
   DbRecord record(registry.valueSlotCount(), registry.rangedSlotCount());
   OutputOnlyValues outputOnly;
   std::vector<FieldSlot> slots;
+  std::vector<Field*> fields;
   slots.reserve(file.fieldReaders.size());
   for (const CadFieldReaderPtr& fieldReader : file.fieldReaders) {
     const FieldPtr& field = fieldReader->field();
-    FieldSlot slot{fieldReader.get(), field.get(), nullptr, nullptr, nullptr, {}};
+    FieldSlot slot{fieldReader.get(), field.get(), nullptr, nullptr, nullptr};
     if (field->isRanged()) {
       slot.ranged = &record.rangedValues.at(static_cast<std::size_t>(field->id()));
       const auto found = file.rangeTypeReaders.find(field);
@@ -282,7 +268,10 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
       slot.value = &record.values.at(static_cast<std::size_t>(field->id()));
     }
     slots.push_back(slot);
+    fields.push_back(field.get());
   }
+  // A line's statistics and non-OCR characters count only once the whole line is accepted.
+  LineMeasurements measurements(fields);
 
   const std::uint32_t limit = static_cast<std::uint32_t>(recordLimit);
   std::uint32_t lineNumber = 0;
@@ -299,20 +288,22 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
         } catch (const std::invalid_argument& e) {
           log.CreateLogLine(LogLevel::Warning) << "Line " << lineNumber << ": " << e.what();
         }
-        for (FieldSlot& slot : slots) {
+        for (std::size_t i = 0; i < slots.size(); ++i) {
           try {
-            readField(log, slot, file.nullKeyword, lineNumber, nonOcr);
+            readField(log, slots[i], i, file.nullKeyword, lineNumber, measurements);
           } catch (const std::exception& e) {
-            throw std::runtime_error("Cannot read " + slot.field->name() + " - " + e.what());
+            throw std::runtime_error("Cannot read " + slots[i].field->name() + " - " + e.what());
           }
         }
       } catch (const std::exception& e) {
         log.CreateLogLine(LogLevel::Warning) << "Line " << lineNumber << " ignored: " << e.what();
+        measurements.discard();
         ok = false;
       }
       if (ok) {
         ++records;
         sink.addAddressRecord(record, outputOnly);
+        measurements.commit(nonOcr);
       }
     }
 

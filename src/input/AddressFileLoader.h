@@ -44,8 +44,9 @@ struct AddressFile {
 bool loadAddressFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log);
 
 // The read loop of one file: decodes, skips blank and comment lines, reads every field, checks
-// and normalises the values, gathers statistics and non-OCR characters, hands each record to the
-// sink. True when at least one record was added. Encoding errors and sink errors are thrown.
+// and normalises the values, hands each record to the sink. The statistics and the non-OCR
+// characters are those of the accepted lines only: an ignored line adds nothing to either.
+// True when at least one record was added. Encoding errors and sink errors are thrown.
 bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonOcrCharacters, std::int32_t recordLimit,
                      DbCreator& sink);
 

@@ -176,8 +176,12 @@ void cleanValue(std::u16string_view text, bool collapse, bool fold, std::u16stri
   if (fold) foldValue(out);
 }
 
-void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr) {
-  // Most values hold only OCR characters: find the first one that is not, without touching the set.
+namespace {
+
+// Hands every unit of value that is not an OCR character to collect; throws on an unprintable one.
+template <class Collect>
+void checkCharacters(std::u16string_view value, Collect&& collect) {
+  // Most values hold only OCR characters: find the first one that is not, collecting nothing.
   std::size_t i = 0;
   const std::size_t size = value.size();
   while (i < size && (flagsOf(value[i]) & CharTables::kOcr)) ++i;
@@ -186,8 +190,18 @@ void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr)
     const std::uint8_t flags = flagsOf(c);
     if (flags & CharTables::kOcr) continue;
     if (!(flags & CharTables::kPrint)) refuseUnprintable("Field contains unprintable character 0x", c);
-    nonOcr.insert(c);
+    collect(c);
   }
+}
+
+}  // namespace
+
+void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr) {
+  checkCharacters(value, [&nonOcr](char16_t c) { nonOcr.insert(c); });
+}
+
+void checkValueCharacters(std::u16string_view value, std::u16string& found) {
+  checkCharacters(value, [&found](char16_t c) { found.push_back(c); });
 }
 
 void checkAliasCharacters(std::u16string_view value) {

@@ -33,6 +33,10 @@ bool cleanLatinValue(std::u16string_view text, bool collapse, bool fold, std::u1
 // unit into nonOcr. Units before a refused one have been inserted already.
 void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr);
 
+// The same check, appending every non-OCR unit to found (repeats included) instead of inserting
+// it into a set, for a caller that keeps them apart until the value's line is accepted.
+void checkValueCharacters(std::u16string_view value, std::u16string& found);
+
 // Refuses the first unprintable unit with std::invalid_argument
 // "Alias definition contains unprintable character 0x...."; collects nothing.
 void checkAliasCharacters(std::u16string_view value);

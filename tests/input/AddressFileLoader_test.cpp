@@ -223,6 +223,51 @@ TEST(AddressFileReader, RepeatedValues) {
                            "I Read 2 address records from 4 lines"}));
 }
 
+// Every field's statistics and the non-OCR characters after reading bytes, as one text.
+std::string measured(const std::string& bytes, std::vector<std::string>& log) {
+  KavoTest::ScratchFolder dir;
+  RecordingDbCreator sink;
+  FileSetup setup(sink);
+  setup.file.path = dir.write("addr.txt", bytes);
+  CaptureLog cap;
+  std::set<char16_t> nonOcr;
+  readAddressFile(cap.log, setup.file, nonOcr, -1, sink);
+  log = cap.messages();
+  std::string out;
+  for (const FieldPtr& f : {setup.street, setup.city, setup.house, setup.note})
+    out += f->name() + "=" + std::to_string(f->minLength()) + "," + std::to_string(f->maxLength()) + "," +
+           std::to_string(f->minWords()) + "," + std::to_string(f->maxWords()) + "," + std::to_string(f->hasDigit()) +
+           std::to_string(f->hasUpper()) + std::to_string(f->hasLower()) + std::to_string(f->hasPunct()) + ";";
+  for (char16_t c : nonOcr) out += " U+" + std::to_string(c);
+  return out;
+}
+
+// An ignored line adds nothing to the statistics or the non-OCR characters, whichever field
+// refuses it after others were measured: the file reads as if the line were not there. The line
+// after it repeats its values, which then count.
+TEST(AddressFileReader, IgnoredLineAddsNoStatistics) {
+  const std::string first = "Elm St|Lyon|10-20|E|a\n";
+  struct Case {
+    const char* name;
+    std::string ignored;
+    std::string next;
+  } cases[] = {
+      {"later column missing", "Ünter den Linden Lange Strasse\n", "Ünter den Linden Lange Strasse|Berlin|1||\n"},
+      {"bad range type", "Ørsted Vej 12.|Køge|1-3|Q|\n", "Ørsted Vej 12.|Køge|1-3|O|\n"},
+      {"invalid range", "Ærø|Åby|99999-1||\n", "Ærø|Åby|1-99999||\n"},
+      {"unprintable in a later field", "Straße|Paris|1-99999||Ð\x01\n", "Straße|Paris|1-99999||Ð\n"},
+      {"unprintable after a non-OCR unit of the same value", "Main|Pa€r\x01is|1||\n", "Main|Pa€ris|1||\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> withLog, withoutLog;
+    const std::string with = measured(first + c.ignored + c.next, withLog);
+    const std::string without = measured(first + c.next, withoutLog);
+    ASSERT_EQ(withLog.size(), withoutLog.size() + 1 + (c.ignored.find('|') == std::string::npos)) << c.name;
+    EXPECT_NE(withLog[withLog.size() - 2].find("Line 2 ignored: "), std::string::npos) << c.name;
+    EXPECT_EQ(with, without) << c.name;
+  }
+}
+
 TEST(AddressFileReader, RecordLimitAndLineCounts) {
   std::string bytes = "# header\n# second\n";
   for (int i = 1; i <= 10; ++i) bytes += "S" + std::to_string(i) + "|C|1||\n";

@@ -90,6 +90,20 @@ TEST(CharRules, CheckValueCharactersRefusesUnprintable) {
   EXPECT_EQ(nonOcr, (std::set<char16_t>{u'$', 0xE9}));
 }
 
+// The form that appends to a buffer keeps repeats and order, and refuses the same units.
+TEST(CharRules, CheckValueCharactersIntoBuffer) {
+  std::u16string found = u"~";
+  Kavo::checkValueCharacters(u"A$5 + $\u00E9", found);
+  EXPECT_EQ(found, u"~$+$\u00E9");
+  try {
+    Kavo::checkValueCharacters(u"\u00E9\x7F", found);
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Field contains unprintable character 0x007f");
+  }
+  EXPECT_EQ(found, u"~$+$\u00E9\u00E9");
+}
+
 // The one-pass cleaning must give exactly what trimming, collapsing and folding one after the other
 // give: every value of up to four units over an alphabet of the awkward cases (plain and other
 // whitespace, NBSP, U+0085, U+FEFF, controls, lowercase Latin-1 that folds above U+00FF).

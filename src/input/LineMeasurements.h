@@ -1,0 +1,67 @@
+// What one address line adds to its fields' statistics and to the run's non-OCR characters, held
+// back until the line is accepted. The loader stages each value as it reads it; an accepted line
+// is committed, a rejected one (a later field fails) is discarded and leaves the statistics and
+// the set exactly as they were. Built once per file; its buffers are reused for every line, so
+// staging allocates only while they grow to the needs of the longest values.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "definition/Field.h"
+
+namespace Kavo {
+
+class LineMeasurements {
+ public:
+  // One staging slot per field reader of the file: fields[i] is the field of slot i.
+  explicit LineMeasurements(const std::vector<Field*>& fields);
+
+  // Checks the characters of a value of slot i (as checkValueCharacters: an unprintable unit
+  // throws std::invalid_argument) and stages what it adds to the statistics. A value equal to the
+  // slot's last committed value adds nothing new and is not looked at again: streets, cities and
+  // ZIP codes repeat over many lines in a row.
+  void stageValue(std::size_t i, std::u16string_view value) {
+    Slot& slot = slots_[i];
+    if (!sameText(value, slot.values[slot.committed])) stageNewValue(slot, value);
+  }
+
+  // The same for a ranged value of slot i: both bounds are checked, the lower bound goes into the
+  // statistics and the upper bound's length only raises maxLength.
+  void stageRange(std::size_t i, std::u16string_view lower, std::u16string_view upper);
+
+  // The line was accepted: folds everything staged since the last commit or discard into the
+  // fields and into nonOcr.
+  void commit(std::set<char16_t>& nonOcr);
+
+  // The line was rejected: drops everything staged.
+  void discard();
+
+ private:
+  struct Slot {
+    explicit Slot(Field* f) : field(f) {}
+    Field* field;
+    bool staged = false;
+    bool keepsValue = false;  // a value slot, which remembers its last committed value
+    ValueMeasure measure;     // staged statistics (the lower bound of a ranged value)
+    ValueMeasure upper;       // ranged: the staged upper bound's measure
+    // Value slots: the last committed value and the staged one take turns in the two buffers,
+    // so a commit copies nothing.
+    std::u16string values[2];
+    unsigned committed = 0;  // index of the last committed value
+  };
+
+  static bool sameText(std::u16string_view a, const std::u16string& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+  }
+  void stageNewValue(Slot& slot, std::u16string_view value);
+
+  std::vector<Slot> slots_;
+  std::u16string nonOcr_;  // the staged values' non-OCR units, repeats included
+};
+
+}  // namespace Kavo

@@ -1,0 +1,100 @@
+// Staging a line's statistics and non-OCR characters until the line is accepted.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "input/CharRules.h"
+#include "input/LineMeasurements.h"
+
+using namespace Kavo;
+
+namespace {
+
+Field valueField(const char* name) { return Field(name, false, 0, false, false, false, false, false, {}); }
+
+std::string stats(const Field& f) {
+  return std::to_string(f.minLength()) + "," + std::to_string(f.maxLength()) + "," + std::to_string(f.minWords()) +
+         "," + std::to_string(f.maxWords()) + "," + std::to_string(f.hasDigit()) + std::to_string(f.hasUpper()) +
+         std::to_string(f.hasLower()) + std::to_string(f.hasPunct());
+}
+
+}  // namespace
+
+// A committed line gives exactly what folding its values in directly gives; a discarded one
+// leaves fields and set as they were.
+TEST(LineMeasurements, CommitMatchesDirectFoldingAndDiscardChangesNothing) {
+  Field street = valueField("STREET"), house("HOUSE", true, '-', false, false, false, false, false, {});
+  LineMeasurements staged({&street, &house});
+  std::set<char16_t> nonOcr;
+
+  staged.stageValue(0, u"CAF\u00c9 ST");
+  staged.stageRange(1, u"12", u"1998");
+  EXPECT_EQ(stats(street), stats(valueField("X")));  // nothing before the commit
+  staged.commit(nonOcr);
+
+  Field expectStreet = valueField("STREET"), expectHouse("HOUSE", true, '-', false, false, false, false, false, {});
+  std::set<char16_t> expectNonOcr;
+  checkValueCharacters(u"CAF\u00c9 ST", expectNonOcr);
+  expectStreet.updateStatistics(u"CAF\u00c9 ST");
+  expectHouse.updateStatistics(u"12");
+  expectHouse.updateMaxLength(u"1998");
+  EXPECT_EQ(stats(street), stats(expectStreet));
+  EXPECT_EQ(stats(house), stats(expectHouse));
+  EXPECT_EQ(house.maxLength(), 4u);
+  EXPECT_EQ(nonOcr, expectNonOcr);
+
+  staged.stageValue(0, u"\u00d8STER GADE 17.");
+  staged.stageRange(1, u"1", u"99999");
+  staged.discard();
+  staged.commit(nonOcr);  // nothing left to commit
+  EXPECT_EQ(stats(street), stats(expectStreet));
+  EXPECT_EQ(stats(house), stats(expectHouse));
+  EXPECT_EQ(nonOcr, expectNonOcr);
+}
+
+// A refused unit throws; the non-OCR units before it, in the same value or in earlier values of
+// the line, go with the discarded line.
+TEST(LineMeasurements, UnprintableCharacterLeavesNothingBehind) {
+  Field city = valueField("CITY"), note = valueField("NOTE");
+  Field house("HOUSE", true, 0, false, false, false, false, false, {});
+  LineMeasurements staged({&city, &note, &house});
+  std::set<char16_t> nonOcr;
+  staged.stageValue(0, u"K\u00d8GE");
+  EXPECT_THROW(staged.stageValue(1, u"$\u00e9\tX"), std::invalid_argument);
+  staged.discard();
+  staged.stageValue(0, u"PARIS");
+  EXPECT_THROW(staged.stageRange(2, u"1", u"9\x01"), std::invalid_argument);
+  staged.discard();
+  staged.commit(nonOcr);
+  EXPECT_TRUE(nonOcr.empty());
+  EXPECT_EQ(stats(city), stats(valueField("X")));
+  EXPECT_EQ(house.maxLength(), 0u);
+}
+
+// A value equal to the slot's last committed value is not looked at again; a value of a discarded
+// line is measured again when an accepted line brings it.
+TEST(LineMeasurements, RepeatedValues) {
+  Field city = valueField("CITY");
+  LineMeasurements staged({&city});
+  std::set<char16_t> nonOcr;
+  staged.stageValue(0, u"\u00c5BY");
+  staged.discard();
+  staged.stageValue(0, u"\u00c5BY");
+  staged.commit(nonOcr);
+  EXPECT_EQ(nonOcr, std::set<char16_t>{0xC5});
+  EXPECT_EQ(city.maxLength(), 3u);
+
+  staged.stageValue(0, u"\u00c5BY");  // the committed value: not looked at again
+  nonOcr.clear();
+  staged.commit(nonOcr);
+  EXPECT_TRUE(nonOcr.empty());
+  staged.stageValue(0, u"LYON");
+  staged.commit(nonOcr);
+  staged.stageValue(0, u"\u00c5BY");  // no longer the last committed value: measured again
+  staged.commit(nonOcr);
+  EXPECT_EQ(nonOcr, std::set<char16_t>{0xC5});
+  EXPECT_EQ(city.minLength(), 3u);
+  EXPECT_EQ(city.maxLength(), 4u);
+}
