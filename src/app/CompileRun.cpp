@@ -1,5 +1,7 @@
 #include "app/CompileRun.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -130,13 +132,19 @@ class CompileRun {
 
   // Holds "<data file>.lock" for the rest of the run, so that a second compile of the same data
   // file fails before it touches the data file, its backup or this run's temporary file.
-  // Where no lock file can be made (a read-only folder, say) the data file cannot be written
-  // either: the run goes on and fails there with the writer's own reason.
+  // Where no lock file can be made because the folder is not writable, the data file cannot be
+  // written either: the run goes on and fails there with the writer's own reason. Any other
+  // failure (a file system without locks, say) is a warning: the compile itself can still succeed.
   void lockOutput() {
-    lock_ = std::make_unique<FileLock>(paths_.outputPath + u".lock");
+    const std::u16string lockPath = paths_.outputPath + u".lock";
+    lock_ = std::make_unique<FileLock>(lockPath);
     if (lock_->state() == FileLock::State::HeldElsewhere) {
       throw std::runtime_error("Directory data file " + toNarrow(paths_.outputPath) +
                                " is being compiled by another run");
+    }
+    const int error = lock_->error();
+    if (lock_->state() == FileLock::State::Unavailable && error != EACCES && error != EROFS && error != EPERM) {
+      log_.CreateLogLine(LogLevel::Warning) << u"Cannot lock " << lockPath << u" - " << std::strerror(error);
     }
   }
 

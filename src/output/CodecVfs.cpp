@@ -1,11 +1,13 @@
 #include "output/CodecVfs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <new>
 
 #include "output/PageCodec.h"
+#include "platform/FaultInjection.h"
 
 namespace Kavo {
 namespace {
@@ -27,6 +29,7 @@ sqlite3_vfs gVfs;
 
 extern const sqlite3_io_methods kMainMethods;
 extern const sqlite3_io_methods kJournalMethods;
+extern const sqlite3_io_methods kPlainMethods;
 
 CodecFile* asCodec(sqlite3_file* file) { return reinterpret_cast<CodecFile*>(file); }
 
@@ -34,11 +37,35 @@ bool isKeyed(const PageCodec* codec) {
   return codec != nullptr && !(codec->readKey.disabled() && codec->writeKey.disabled());
 }
 
+// Every call into the default VFS is one file operation that a test may make fail
+// (platform/FaultInjection.h). A failing call is not made; the shim returns what the unix VFS
+// returns when the system call fails with that errno.
+
+// A lock call that fails with `error`: the unix VFS takes contention and a lack of locks for
+// SQLITE_BUSY, EPERM for SQLITE_PERM, and anything else for the call's own I/O error.
+int lockFailure(int error, int ioError) {
+  switch (error) {
+    case EACCES:
+    case EAGAIN:
+    case ETIMEDOUT:
+    case EBUSY:
+    case EINTR:
+    case ENOLCK:
+      return SQLITE_BUSY;
+    case EPERM:
+      return SQLITE_PERM;
+    default:
+      return ioError;
+  }
+}
+
 int realRead(CodecFile* f, void* buf, int amt, sqlite3_int64 off) {
+  if (FaultInjection::check(FileOp::Read) != 0) return SQLITE_IOERR_READ;
   return f->real->pMethods->xRead(f->real, buf, amt, off);
 }
 
 int realWrite(CodecFile* f, const void* buf, int amt, sqlite3_int64 off) {
+  if (int error = FaultInjection::check(FileOp::Write)) return error == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
   return f->real->pMethods->xWrite(f->real, buf, amt, off);
 }
 
@@ -186,11 +213,6 @@ PageCodec* journalCodec(CodecFile* f, int amt, sqlite3_int64 off) {
 
 std::uint32_t journalImageNumber(sqlite3_int64 off) { return static_cast<std::uint32_t>(off >> 3); }
 
-int journalClose(sqlite3_file* file) {
-  CodecFile* f = asCodec(file);
-  return f->real->pMethods->xClose(f->real);
-}
-
 int journalRead(sqlite3_file* file, void* buf, int amt, sqlite3_int64 off) {
   CodecFile* f = asCodec(file);
   int rc = realRead(f, buf, amt, off);
@@ -217,27 +239,47 @@ int journalWrite(sqlite3_file* file, const void* buf, int amt, sqlite3_int64 off
 
 // ---- calls passed straight to the default VFS's file ----
 
+// Closing is no fault point: the unix VFS reports success whatever close() returns.
+int fileClose(sqlite3_file* file) {
+  CodecFile* f = asCodec(file);
+  return f->real->pMethods->xClose(f->real);
+}
+int fileRead(sqlite3_file* file, void* buf, int amt, sqlite3_int64 off) {
+  return realRead(asCodec(file), buf, amt, off);
+}
+int fileWrite(sqlite3_file* file, const void* buf, int amt, sqlite3_int64 off) {
+  return realWrite(asCodec(file), buf, amt, off);
+}
 int fileTruncate(sqlite3_file* file, sqlite3_int64 size) {
+  if (FaultInjection::check(FileOp::Truncate) != 0) return SQLITE_IOERR_TRUNCATE;
   sqlite3_file* r = asCodec(file)->real;
   return r->pMethods->xTruncate(r, size);
 }
 int fileSync(sqlite3_file* file, int flags) {
+  if (FaultInjection::check(FileOp::Sync) != 0) return SQLITE_IOERR_FSYNC;
   sqlite3_file* r = asCodec(file)->real;
   return r->pMethods->xSync(r, flags);
 }
 int fileSize(sqlite3_file* file, sqlite3_int64* size) {
+  if (FaultInjection::check(FileOp::Stat) != 0) return SQLITE_IOERR_FSTAT;
   sqlite3_file* r = asCodec(file)->real;
   return r->pMethods->xFileSize(r, size);
 }
 int fileLock(sqlite3_file* file, int level) {
+  if (int error = FaultInjection::check(FileOp::Lock)) return lockFailure(error, SQLITE_IOERR_LOCK);
   sqlite3_file* r = asCodec(file)->real;
   return r->pMethods->xLock(r, level);
 }
 int fileUnlock(sqlite3_file* file, int level) {
+  if (FaultInjection::check(FileOp::Lock) != 0) return SQLITE_IOERR_UNLOCK;
   sqlite3_file* r = asCodec(file)->real;
   return r->pMethods->xUnlock(r, level);
 }
 int fileCheckReservedLock(sqlite3_file* file, int* result) {
+  if (FaultInjection::check(FileOp::Lock) != 0) {
+    *result = 0;
+    return SQLITE_IOERR_CHECKRESERVEDLOCK;
+  }
   sqlite3_file* r = asCodec(file)->real;
   return r->pMethods->xCheckReservedLock(r, result);
 }
@@ -275,7 +317,14 @@ const sqlite3_io_methods kMainMethods = {
     mainFileControl, fileSectorSize, fileDeviceCharacteristics, nullptr, nullptr,
     nullptr,    nullptr,       nullptr,          nullptr};
 const sqlite3_io_methods kJournalMethods = {
-    1,          journalClose,  journalRead,      journalWrite,      fileTruncate,
+    1,          fileClose,     journalRead,      journalWrite,      fileTruncate,
+    fileSync,   fileSize,      fileLock,         fileUnlock,        fileCheckReservedLock,
+    fileControl, fileSectorSize, fileDeviceCharacteristics, nullptr, nullptr,
+    nullptr,    nullptr,       nullptr,          nullptr};
+// Every other file (temporary files, statement journals, the log of an unkeyed database): no
+// encryption, only the fault points.
+const sqlite3_io_methods kPlainMethods = {
+    1,          fileClose,     fileRead,         fileWrite,         fileTruncate,
     fileSync,   fileSize,      fileLock,         fileUnlock,        fileCheckReservedLock,
     fileControl, fileSectorSize, fileDeviceCharacteristics, nullptr, nullptr,
     nullptr,    nullptr,       nullptr,          nullptr};
@@ -283,7 +332,11 @@ const sqlite3_io_methods kJournalMethods = {
 // ---- the VFS ----
 
 int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-  const sqlite3_io_methods* methods = nullptr;
+  if (FaultInjection::check(FileOp::Open) != 0) {
+    file->pMethods = nullptr;
+    return SQLITE_CANTOPEN;
+  }
+  const sqlite3_io_methods* methods = &kPlainMethods;
   CodecFile* owner = nullptr;
   if (flags & SQLITE_OPEN_MAIN_DB) {
     methods = &kMainMethods;
@@ -298,9 +351,6 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
       }
     }
   }
-  // Other files are the default VFS's own, without a wrapper.
-  if (methods == nullptr) return gBase->xOpen(gBase, name, file, flags, outFlags);
-
   CodecFile* f = asCodec(file);
   std::memset(f, 0, sizeof *f);
   f->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kRealOffset);
@@ -316,12 +366,22 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
 }
 
 int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
+  if (int error = FaultInjection::check(FileOp::Delete)) {
+    return error == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
+  }
   return gBase->xDelete(gBase, name, syncDir);
 }
+// The unix VFS takes a failing stat() for "no such file".
 int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* result) {
+  if (FaultInjection::check(FileOp::Stat) != 0) {
+    *result = 0;
+    return SQLITE_OK;
+  }
   return gBase->xAccess(gBase, name, flags, result);
 }
+// Resolving links stats every part of the path.
 int vfsFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+  if (FaultInjection::check(FileOp::Stat) != 0) return SQLITE_CANTOPEN;
   return gBase->xFullPathname(gBase, name, size, out);
 }
 void* vfsDlOpen(sqlite3_vfs*, const char* name) { return gBase->xDlOpen(gBase, name); }

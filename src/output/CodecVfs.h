@@ -13,6 +13,11 @@
 // The key is set right after opening, before the first statement; set on a new database it also
 // asks SQLite for the cipher's reserved bytes per page (SQLITE_FCNTL_RESERVE_BYTES) before the
 // page size is fixed. The format is described in output/PageCodec.h.
+//
+// Each call the shim makes into the default VFS (open, read, write, sync, truncate, size, lock,
+// unlock, delete, existence test, path resolution) is a fault point of platform/FaultInjection.h:
+// a test can make it fail, and the shim then returns what the unix VFS returns for that error
+// (SQLITE_FULL for a full disk on write, SQLITE_IOERR_READ, SQLITE_BUSY for a lock, ...).
 #pragma once
 
 #include <sqlite3.h>

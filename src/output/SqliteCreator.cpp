@@ -17,6 +17,7 @@
 #include "output/SearchIndexes.h"
 #include "output/SqlText.h"
 #include "output/SqliteError.h"
+#include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
 #include "platform/Text.h"
@@ -119,6 +120,10 @@ std::string createTemporaryFile(const std::string& fileName) {
     name = start + ".";
     for (std::size_t i = 0; i < kRunIdDigits; ++i) name += kHex[(id >> (4 * i)) & 0xF];
     name += kTemporarySuffix;
+    if (int fault = FaultInjection::check(FileOp::Open)) {
+      errno = fault;
+      break;
+    }
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd != -1) {
       ::close(fd);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/FaultInjection.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -31,12 +32,14 @@ std::time_t fileModificationTime(const std::u16string& path) {
 }
 
 bool renameReplacing(const std::u16string& from, const std::u16string& to) {
+  if (FaultInjection::check(FileOp::Rename) != 0) return false;
   std::error_code ec;
   fs::rename(toFsPath(from), toFsPath(to), ec);
   return !ec;
 }
 
 bool removeFile(const std::u16string& path) {
+  if (FaultInjection::check(FileOp::Delete) != 0) return false;
   std::error_code ec;
   fs::remove(toFsPath(path), ec);
   return !ec;

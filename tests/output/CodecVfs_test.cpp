@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/FaultInjection.h"
 #include "support/CodecFiles.h"
 #include "support/ScratchFolder.h"
 
@@ -302,6 +304,170 @@ TEST_F(CodecVfsTest, KeyedDatabaseRefusesWriteAheadLog) {
   EXPECT_EQ(c.exec("INSERT INTO t VALUES (1000, 'MARKER-WAL')"), SQLITE_OK);
   EXPECT_FALSE(std::filesystem::exists(path_ + "-wal"));
   EXPECT_EQ(c.scalar("SELECT count(*) FROM t"), "21");
+}
+
+// A fault plan armed for the life of the object.
+class ArmedPlan {
+ public:
+  explicit ArmedPlan(const Kavo::FaultPlan& plan) { Kavo::FaultInjection::arm(plan); }
+  ~ArmedPlan() { Kavo::FaultInjection::disarm(); }
+  ArmedPlan(const ArmedPlan&) = delete;
+  ArmedPlan& operator=(const ArmedPlan&) = delete;
+};
+
+// Every call of the shim into the default VFS can be made to fail. The call is then not made and
+// the shim returns what the unix VFS returns for that error; the database is unharmed.
+TEST_F(CodecVfsTest, InjectedFaultsGiveTheResultsOfTheUnixVfs) {
+  using Kavo::FaultErrors;
+  Connection c(path_, &kAes128Key);
+  fillDatabase(c, 50);
+  const std::string expected = c.scalar(kContentQuery);
+  sqlite3_file* file = c.file();
+  ASSERT_NE(file, nullptr);
+  sqlite3_vfs* vfs = sqlite3_vfs_find(Kavo::codecVfsName());
+  ASSERT_NE(vfs, nullptr);
+
+  std::vector<std::uint8_t> page(kPageSize);
+  sqlite3_int64 size = 0;
+  int flag = -1;
+  const std::string bystander = folder_.file("bystander");
+  KavoTest::writeBytes(bystander, {1, 2, 3});
+  std::vector<char> other(static_cast<std::size_t>(vfs->szOsFile));
+  auto* otherFile = reinterpret_cast<sqlite3_file*>(other.data());
+  std::vector<char> fullPath(static_cast<std::size_t>(vfs->mxPathname) + 1);
+  // A temporary file of SQLite's (not a database or its journal) goes through the fault points too.
+  std::vector<char> temporary(static_cast<std::size_t>(vfs->szOsFile));
+  auto* tempFile = reinterpret_cast<sqlite3_file*>(temporary.data());
+  const int tempFlags = SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                        SQLITE_OPEN_DELETEONCLOSE;
+  ASSERT_EQ(vfs->xOpen(vfs, nullptr, tempFile, tempFlags, nullptr), SQLITE_OK);
+
+  struct Case {
+    const char* name;
+    FaultErrors errors;
+    int result;
+    std::function<int()> call;
+  } cases[] = {
+      {"read", FaultErrors::Io, SQLITE_IOERR_READ,
+       [&] { return file->pMethods->xRead(file, page.data(), kPageSize, kPageSize); }},
+      {"write on a full disk", FaultErrors::NoSpace, SQLITE_FULL,
+       [&] { return file->pMethods->xWrite(file, page.data(), kPageSize, kPageSize); }},
+      {"write on a failing device", FaultErrors::Io, SQLITE_IOERR_WRITE,
+       [&] { return file->pMethods->xWrite(file, page.data(), kPageSize, kPageSize); }},
+      {"truncate", FaultErrors::Io, SQLITE_IOERR_TRUNCATE, [&] { return file->pMethods->xTruncate(file, kPageSize); }},
+      {"sync", FaultErrors::NoSpace, SQLITE_IOERR_FSYNC,
+       [&] { return file->pMethods->xSync(file, SQLITE_SYNC_NORMAL); }},
+      {"size", FaultErrors::Io, SQLITE_IOERR_FSTAT, [&] { return file->pMethods->xFileSize(file, &size); }},
+      {"lock without locks left", FaultErrors::NoSpace, SQLITE_BUSY,
+       [&] { return file->pMethods->xLock(file, SQLITE_LOCK_SHARED); }},
+      {"lock on a failing device", FaultErrors::Io, SQLITE_IOERR_LOCK,
+       [&] { return file->pMethods->xLock(file, SQLITE_LOCK_SHARED); }},
+      {"unlock", FaultErrors::Io, SQLITE_IOERR_UNLOCK,
+       [&] { return file->pMethods->xUnlock(file, SQLITE_LOCK_NONE); }},
+      {"reserved lock test", FaultErrors::Io, SQLITE_IOERR_CHECKRESERVEDLOCK,
+       [&] { return file->pMethods->xCheckReservedLock(file, &flag); }},
+      {"open", FaultErrors::NoSpace, SQLITE_CANTOPEN,
+       [&] {
+         std::memset(other.data(), 0xAB, other.size());
+         int rc = vfs->xOpen(vfs, bystander.c_str(), otherFile, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE, nullptr);
+         EXPECT_EQ(otherFile->pMethods, nullptr);
+         return rc;
+       }},
+      {"delete", FaultErrors::Io, SQLITE_IOERR_DELETE, [&] { return vfs->xDelete(vfs, bystander.c_str(), 0); }},
+      {"full path name", FaultErrors::Io, SQLITE_CANTOPEN,
+       [&] { return vfs->xFullPathname(vfs, bystander.c_str(), static_cast<int>(fullPath.size()), fullPath.data()); }},
+      // A failing stat() reads as "no such file" in the unix VFS.
+      {"existence test", FaultErrors::Io, SQLITE_OK,
+       [&] {
+         int rc = vfs->xAccess(vfs, bystander.c_str(), SQLITE_ACCESS_EXISTS, &flag);
+         EXPECT_EQ(flag, 0);
+         return rc;
+       }},
+      {"write to a temporary file", FaultErrors::NoSpace, SQLITE_FULL,
+       [&] { return tempFile->pMethods->xWrite(tempFile, page.data(), 512, 0); }},
+  };
+  for (const Case& fault : cases) {
+    SCOPED_TRACE(fault.name);
+    int result;
+    {
+      ArmedPlan plan({1, fault.errors, Kavo::FaultMode::Once});
+      result = fault.call();
+      EXPECT_EQ(Kavo::FaultInjection::report().failures, 1u);
+    }
+    EXPECT_EQ(result, fault.result);
+  }
+  sqlite3_int64 tempSize = -1;
+  EXPECT_EQ(tempFile->pMethods->xFileSize(tempFile, &tempSize), SQLITE_OK);
+  EXPECT_EQ(tempSize, 0);
+  tempFile->pMethods->xClose(tempFile);
+
+  EXPECT_EQ(readBytes(bystander), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(c.scalar(kContentQuery), expected);
+  EXPECT_EQ(c.scalar("PRAGMA integrity_check"), "ok");
+}
+
+// A commit with the rollback journal on disk, failing at each of its file operations in turn:
+// the database opened afterwards (rolling back a hot journal through the codec) holds either the
+// old or the new content, never a mixture.
+TEST_F(CodecVfsTest, CommitFailingAtAnyOperationLeavesTheOldOrTheNewContent) {
+  {
+    Connection writer(path_, &kAes128Key);
+    fillDatabase(writer, 60);
+  }
+  const std::vector<std::uint8_t> original = readBytes(path_);
+  const std::string journal = path_ + "-journal";
+  std::string before, after;
+  {
+    Connection c(path_, &kAes128Key, SQLITE_OPEN_READONLY);
+    before = c.scalar(kContentQuery);
+  }
+  struct Case {
+    const char* journalMode;
+    Kavo::FaultErrors errors;
+    Kavo::FaultMode mode;
+  } cases[] = {
+      {"DELETE", Kavo::FaultErrors::Io, Kavo::FaultMode::FromThenOn},
+      {"DELETE", Kavo::FaultErrors::NoSpace, Kavo::FaultMode::Once},
+      {"TRUNCATE", Kavo::FaultErrors::NoSpace, Kavo::FaultMode::FromThenOn},
+      {"TRUNCATE", Kavo::FaultErrors::Io, Kavo::FaultMode::Once},
+  };
+  for (const Case& fault : cases) {
+    // Opening, the update and the commit; the connection is closed within the plan.
+    auto update = [&] {
+      Connection c(path_, &kAes128Key, SQLITE_OPEN_READWRITE);
+      c.exec(std::string("PRAGMA journal_mode = ") + fault.journalMode +
+             "; PRAGMA synchronous = FULL; BEGIN; "
+             "UPDATE t SET v = 'CHANGED-' || id || '-' || hex(zeroblob(120)); COMMIT");
+    };
+    std::uint64_t operations = 0;
+    {
+      ArmedPlan counting({0, fault.errors, fault.mode});
+      update();
+      operations = Kavo::FaultInjection::report().operations;
+    }
+    {
+      Connection c(path_, &kAes128Key, SQLITE_OPEN_READONLY);
+      after = c.scalar(kContentQuery);
+    }
+    ASSERT_NE(after, before);
+    ASSERT_GT(operations, 20u);
+    for (std::uint64_t n = 1; n <= operations; ++n) {
+      SCOPED_TRACE(std::string(fault.journalMode) + " journal, operation " + std::to_string(n));
+      std::filesystem::remove(journal);
+      KavoTest::writeBytes(path_, original);
+      {
+        ArmedPlan plan({n, fault.errors, fault.mode});
+        update();
+        ASSERT_GE(Kavo::FaultInjection::report().failures, 1u);
+      }
+      Connection c(path_, &kAes128Key, SQLITE_OPEN_READWRITE);
+      const std::string content = c.scalar(kContentQuery);
+      EXPECT_TRUE(content == before || content == after) << content;
+      EXPECT_EQ(c.scalar("PRAGMA integrity_check"), "ok");
+    }
+    std::filesystem::remove(journal);
+    KavoTest::writeBytes(path_, original);
+  }
 }
 
 }  // namespace
