@@ -50,8 +50,6 @@ const char kInsertFieldProps[] =
 
 const char* const kRangedSuffixes[] = {"_LowerBound", "_UpperBound", "_RangeType"};
 
-bool isKeyField(const Field& field) { return field.isQueryField() || field.isNormalizeField(); }
-
 std::string formatDate(const DateTime& t) {
   char text[40];
   std::snprintf(text, sizeof text, "%04u-%02u-%02u", t.year, t.month, t.day);
@@ -155,7 +153,7 @@ SqliteCreator::SqliteCreator(DbInfo info, const std::string& password, Log& log)
   const std::string& fileName = info_.fileName;
   if (fileName.empty()) throw std::invalid_argument("Empty DbInfo fileName parameter");
   if (fileExists(fromNativePath(fileName))) {
-    throw std::logic_error("Cannot create database, " + toNarrow(fromNativePath(fileName)) + " already exists");
+    throw std::logic_error("Cannot create database, " + displayPath(fileName) + " already exists");
   }
   removeLeftoverTemporaryFiles();
   tempName_ = createTemporaryFile(fileName);
@@ -268,7 +266,7 @@ void SqliteCreator::addField(FieldPtr field) {
     execute("CREATE TABLE " + quoteIdentifier("WordList_" + f.name()) + " (Value TEXT NOT NULL)");
     return;
   }
-  const std::string alter = std::string("ALTER TABLE AddressRecords") + (isKeyField(f) ? "1" : "2") + " ADD ";
+  const std::string alter = std::string("ALTER TABLE AddressRecords") + (isAddressRecords1Column(f) ? "1" : "2") + " ADD ";
   if (f.isRanged()) {
     for (const char* suffix : kRangedSuffixes) {
       execute(alter + quoteIdentifier(f.name() + suffix) + " TEXT DEFAULT ''");
@@ -297,7 +295,7 @@ void SqliteCreator::startRecords() {
     } else if (field->isOutputOnlyField()) {
       append(columns2, name);
       columns.push_back({RecordColumn::Kind::OutputOnly, 0, name});
-    } else if (isKeyField(*field)) {
+    } else if (isAddressRecords1Column(*field)) {
       append(columns1, name);
       keySlots.push_back(slot);
       valueSlots = std::max(valueSlots, slot + 1);
@@ -388,7 +386,7 @@ void SqliteCreator::addAddressRecord(const DbRecord& record, const OutputOnlyVal
 bool SqliteCreator::addAlias(FieldPtr field, const std::u16string& canonical,
                              const std::vector<std::u16string>& aliases) {
   const std::string& name = field->name();
-  if (isKeyField(*field)) {
+  if (isAddressRecords1Column(*field)) {
     const std::string column = quoteIdentifier(name);
     SqliteCommand select(db_.get(),
                          "SELECT " + column + " FROM AddressRecords1 WHERE (" + column + "=?) LIMIT 1");
@@ -444,14 +442,14 @@ void SqliteCreator::createIndexes(const std::vector<AddressPattern>& patterns) {
 
 void SqliteCreator::beginAliases(FieldPtr field) {
   if (!recordsStarted()) throw std::logic_error("Cannot create index unless address records are added");
-  if (!isKeyField(*field)) return;
+  if (!isAddressRecords1Column(*field)) return;
   execute("CREATE INDEX " + quoteIdentifier("Index_" + field->name()) + " ON AddressRecords1 (" +
           quoteIdentifier(field->name()) + ")");
 }
 
 void SqliteCreator::endAliases(FieldPtr field) {
   if (!recordsStarted()) throw std::logic_error("Cannot remove index unless address records are added");
-  if (!isKeyField(*field)) return;
+  if (!isAddressRecords1Column(*field)) return;
   execute("DROP INDEX IF EXISTS " + quoteIdentifier("Index_" + field->name()));
 }
 
@@ -469,8 +467,7 @@ void SqliteCreator::finish() {
     if (rc != SQLITE_OK) throw SqliteError("Cannot close database", rc);
     (void)db_.release();
     if (!renameReplacing(fromNativePath(tempName_), fromNativePath(info_.fileName))) {
-      throw std::runtime_error("Cannot rename " + toNarrow(fromNativePath(tempName_)) + " to " +
-                               toNarrow(fromNativePath(info_.fileName)));
+      throw std::runtime_error("Cannot rename " + displayPath(tempName_) + " to " + displayPath(info_.fileName));
     }
   } catch (...) {
     discard();

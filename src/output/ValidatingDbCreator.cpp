@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "output/SearchIndexes.h"
+
 namespace Kavo {
 
 bool ValidatingDbCreator::SameText::operator()(const std::u16string& a, const std::u16string& b) const {
@@ -9,9 +11,8 @@ bool ValidatingDbCreator::SameText::operator()(const std::u16string& a, const st
 }
 
 void ValidatingDbCreator::addField(FieldPtr field) {
-  // The database writer checks canonical values only for query and normalize fields.
-  if (!field->isQueryField() && !field->isNormalizeField()) return;
-  if (field->isRanged() || field->isWordListField() || field->id() < 0) return;
+  // The database writer checks canonical values only for the fields of AddressRecords1.
+  if (!isAddressRecords1Column(*field) || field->id() < 0) return;
   if (aliasedFields_.count(field->name()) == 0) return;
   kept_[field->name()] = FieldValues{static_cast<std::size_t>(field->id()), {}, nullptr};
 }

@@ -7,7 +7,8 @@ namespace {
 constexpr char16_t kEscapedByteFirst = 0xDC80;  // lone surrogates standing for bytes 0x80..0xFF
 constexpr char16_t kEscapedByteLast = 0xDCFF;
 
-enum class LoneSurrogate { Replace, ShowEscapedByte, RestoreEscapedByte };
+// What becomes of a lone surrogate that stands for a path byte; any other one is written as U+FFFD.
+enum class LoneSurrogate { ShowEscapedByte, RestoreEscapedByte };
 
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -37,16 +38,15 @@ std::string encodeUtf8(std::u16string_view text, LoneSurrogate lone) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      const bool escapedByte = c >= kEscapedByteFirst && c <= kEscapedByteLast;
-      if (escapedByte && lone == LoneSurrogate::RestoreEscapedByte) {
-        out += static_cast<char>(c - 0xDC00);
-        continue;
-      }
-      if (escapedByte && lone == LoneSurrogate::ShowEscapedByte) {
+      if (c >= kEscapedByteFirst && c <= kEscapedByteLast) {
         const unsigned byte = c - 0xDC00;
-        out += "\\x";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0xF];
+        if (lone == LoneSurrogate::RestoreEscapedByte) {
+          out += static_cast<char>(byte);
+        } else {
+          out += "\\x";
+          out += kHex[byte >> 4];
+          out += kHex[byte & 0xF];
+        }
         continue;
       }
       c = 0xFFFD;
@@ -112,5 +112,7 @@ std::u16string widenBytes(std::string_view text) {
 std::u16string fromNativePath(std::string_view bytes) { return decodeUtf8(bytes, 0xDC00); }
 
 std::string toNativePath(std::u16string_view path) { return encodeUtf8(path, LoneSurrogate::RestoreEscapedByte); }
+
+std::string displayPath(std::string_view nativePath) { return toNarrow(fromNativePath(nativePath)); }
 
 }  // namespace Kavo

@@ -32,4 +32,7 @@ std::u16string fromNativePath(std::string_view bytes);
 // Other text is written as UTF-8 (any other lone surrogate as U+FFFD).
 std::string toNativePath(std::u16string_view path);
 
+// A path's bytes as messages show them: UTF-8, with each byte that is not UTF-8 as "\xHH".
+std::string displayPath(std::string_view nativePath);
+
 }  // namespace Kavo
