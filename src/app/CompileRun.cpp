@@ -16,7 +16,6 @@
 #include "definition/DirectoryDefinition.h"
 #include "input/AddressFileLoader.h"
 #include "input/AliasFileLoader.h"
-#include "input/AliasedFields.h"
 #include "input/WordListFileLoader.h"
 #include "log/KavoLog.h"
 #include "output/LoggingDbCreator.h"

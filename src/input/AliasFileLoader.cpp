@@ -76,6 +76,16 @@ namespace {
 
 using xercesc::DOMElement;
 
+// The alias file elements are the root's children whose tag name contains "AliasFile".
+bool isAliasFileElement(const DOMElement* element) {
+  return tagName(element).find(u"AliasFile") != std::u16string_view::npos;
+}
+
+// The narrow name of the field of an alias file element (its first child element).
+std::string aliasFieldName(const DOMElement* fieldElement) {
+  return toNarrow(Vessik::getElementText(fieldElement));
+}
+
 // Sets up and reads one alias file element. False after the failure was logged; other errors are
 // thrown.
 bool loadAliasFile(const DOMElement* element, const std::u16string& path, DbCreator& sink, std::int32_t recordLimit,
@@ -88,7 +98,7 @@ bool loadAliasFile(const DOMElement* element, const std::u16string& path, DbCrea
     log.CreateLogLine(LogLevel::Error) << "Alias file definition for " << path << " must have exactly one field";
     return false;
   }
-  const FieldPtr field = sink.getField(toNarrow(Vessik::getElementText(fieldElement)));
+  const FieldPtr field = sink.getField(aliasFieldName(fieldElement));
   if (field->isRanged()) {
     log.CreateLogLine(LogLevel::Error) << "Ranged field " << field->name() << " cannot have aliases";
     return false;
@@ -137,7 +147,7 @@ bool loadAliasFile(const DOMElement* element, const std::u16string& path, DbCrea
 bool loadAliasFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
   for (const DOMElement* element = Vessik::findChildElement(definitionRoot(definition), u""); element;
        element = Vessik::findNextSiblingElement(element, u"")) {
-    if (tagName(element).find(u"AliasFile") == std::u16string_view::npos) continue;
+    if (!isAliasFileElement(element)) continue;
     const std::u16string path = dataFilePathOf(definition, element);
     try {
       if (!loadAliasFile(element, path, sink, recordLimit, log)) return false;
@@ -148,6 +158,17 @@ bool loadAliasFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32
   }
   sink.updateFieldStatistics();
   return true;
+}
+
+std::set<std::string> aliasedFieldNames(const DirectoryDefinition& definition) {
+  std::set<std::string> names;
+  for (const DOMElement* element = Vessik::findChildElement(definitionRoot(definition), u""); element;
+       element = Vessik::findNextSiblingElement(element, u"")) {
+    if (!isAliasFileElement(element)) continue;
+    if (const DOMElement* fieldElement = Vessik::findChildElement(element, u""))
+      names.insert(aliasFieldName(fieldElement));
+  }
+  return names;
 }
 
 }  // namespace Kavo

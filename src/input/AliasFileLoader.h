@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "definition/Field.h"
@@ -19,6 +20,13 @@ class DirectoryDefinition;
 // sink's updateFieldStatistics. recordLimit counts alias lines, rejected ones included, compared
 // unsigned. False after the failure was logged.
 bool loadAliasFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log);
+
+// The names of the fields that the definition's alias files belong to (the text of each alias
+// file element's field element), read from the definition alone, before any data file is
+// loaded: the validating sink keeps these fields' values to reject the aliases the database
+// writer rejects. An alias file element without a field element names none. Throws
+// std::runtime_error "Null XML document" when the definition holds no document.
+std::set<std::string> aliasedFieldNames(const DirectoryDefinition& definition);
 
 // The read loop of one alias file; lineReader may be null (no reader for the element), which
 // fails. True when at least one alias line was read. Encoding errors are thrown.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "input/AliasedFields.h"
+#include "input/AliasFileLoader.h"
 #include "output/SqliteCreator.h"
 #include "platform/Text.h"
 #include "support/CaptureLog.h"
