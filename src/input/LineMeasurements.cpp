@@ -10,27 +10,24 @@ LineMeasurements::LineMeasurements(const std::vector<Field*>& fields) {
   for (Field* field : fields) slots_.emplace_back(field);
 }
 
-void LineMeasurements::stageNewValue(Slot& slot, std::u16string_view value) {
+ValueMeasure LineMeasurements::measureAndCheck(std::u16string_view value) {
   // The character check and the statistics both look at every unit: the value is measured once
   // and the check runs only when some unit is not an OCR character.
   const ValueMeasure measure = Field::measureValue(value);
   if (!(measure.allFlags & CharTables::kOcr)) checkValueCharacters(value, nonOcr_);
-  slot.measure = measure;
-  slot.upper = ValueMeasure{};
+  return measure;
+}
+
+void LineMeasurements::stageNewValue(Slot& slot, std::u16string_view value) {
+  slot.measure = measureAndCheck(value);
   slot.values[slot.committed ^ 1].assign(value);
-  slot.keepsValue = true;
   slot.staged = true;
 }
 
 void LineMeasurements::stageRange(std::size_t i, std::u16string_view lower, std::u16string_view upper) {
-  const ValueMeasure lowerMeasure = Field::measureValue(lower);
-  const ValueMeasure upperMeasure = Field::measureValue(upper);
-  if (!(lowerMeasure.allFlags & CharTables::kOcr)) checkValueCharacters(lower, nonOcr_);
-  if (!(upperMeasure.allFlags & CharTables::kOcr)) checkValueCharacters(upper, nonOcr_);
   Slot& slot = slots_[i];
-  slot.measure = lowerMeasure;
-  slot.upper = upperMeasure;
-  slot.keepsValue = false;
+  slot.measure = measureAndCheck(lower);
+  slot.upper = measureAndCheck(upper);
   slot.staged = true;
 }
 
@@ -39,8 +36,10 @@ void LineMeasurements::commit(std::set<char16_t>& nonOcr) {
     if (!slot.staged) continue;
     slot.staged = false;
     slot.field->updateStatistics(slot.measure);
-    slot.field->updateMaxLength(slot.upper);
-    if (slot.keepsValue) slot.committed ^= 1;
+    if (slot.ranged)
+      slot.field->updateMaxLength(slot.upper);
+    else
+      slot.committed ^= 1;
   }
   for (char16_t c : nonOcr_) nonOcr.insert(c);
   nonOcr_.clear();

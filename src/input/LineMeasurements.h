@@ -43,10 +43,10 @@ class LineMeasurements {
 
  private:
   struct Slot {
-    explicit Slot(Field* f) : field(f) {}
+    explicit Slot(Field* f) : field(f), ranged(f->isRanged()) {}
     Field* field;
+    bool ranged;              // a ranged slot; a value slot remembers its last committed value
     bool staged = false;
-    bool keepsValue = false;  // a value slot, which remembers its last committed value
     ValueMeasure measure;     // staged statistics (the lower bound of a ranged value)
     ValueMeasure upper;       // ranged: the staged upper bound's measure
     // Value slots: the last committed value and the staged one take turns in the two buffers,
@@ -58,6 +58,8 @@ class LineMeasurements {
   static bool sameText(std::u16string_view a, const std::u16string& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
   }
+  // Measures a value and checks its characters, staging its non-OCR units.
+  ValueMeasure measureAndCheck(std::u16string_view value);
   void stageNewValue(Slot& slot, std::u16string_view value);
 
   std::vector<Slot> slots_;
