@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CompileRun.h"
@@ -20,25 +21,27 @@
 
 namespace {
 
+// Sets `value` to the choice named `word`; false when no choice has that name.
+template <class T, std::size_t N>
+bool choose(const char* word, const std::pair<const char*, T> (&choices)[N], T& value) {
+  for (const auto& [name, choice] : choices) {
+    if (std::strcmp(word, name) == 0) {
+      value = choice;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool parsePlan(char** argv, Kavo::FaultPlan& plan) {
+  static const std::pair<const char*, Kavo::FaultErrors> kErrors[] = {{"nospace", Kavo::FaultErrors::NoSpace},
+                                                                      {"io", Kavo::FaultErrors::Io}};
+  static const std::pair<const char*, Kavo::FaultMode> kModes[] = {{"once", Kavo::FaultMode::Once},
+                                                                   {"from-then-on", Kavo::FaultMode::FromThenOn}};
   char* end = nullptr;
   plan.failAt = std::strtoull(argv[1], &end, 10);
   if (*argv[1] == '\0' || *argv[1] == '-' || *end != '\0') return false;
-  if (std::strcmp(argv[2], "nospace") == 0) {
-    plan.errors = Kavo::FaultErrors::NoSpace;
-  } else if (std::strcmp(argv[2], "io") == 0) {
-    plan.errors = Kavo::FaultErrors::Io;
-  } else {
-    return false;
-  }
-  if (std::strcmp(argv[3], "once") == 0) {
-    plan.mode = Kavo::FaultMode::Once;
-  } else if (std::strcmp(argv[3], "from-then-on") == 0) {
-    plan.mode = Kavo::FaultMode::FromThenOn;
-  } else {
-    return false;
-  }
-  return true;
+  return choose(argv[2], kErrors, plan.errors) && choose(argv[3], kModes, plan.mode);
 }
 
 void printReport() {
