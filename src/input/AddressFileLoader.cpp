@@ -1,6 +1,5 @@
 #include "input/AddressFileLoader.h"
 
-#include <cstring>
 #include <stdexcept>
 
 #include <xercesc/dom/DOMElement.hpp>
@@ -32,10 +31,6 @@ struct FieldSlot {
   std::u16string* value;                   // other fields: the record's slot or the output-only entry
 };
 
-// Equality by memcmp: std::char_traits<char16_t>::compare goes unit by unit.
-bool sameText(const std::u16string& a, const std::u16string& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
-}
 
 // Reads field i of the current line into the record and stages its measurements; throws when the
 // value is refused.

@@ -6,13 +6,13 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "definition/Field.h"
+#include "platform/Text.h"
 
 namespace Kavo {
 
@@ -55,9 +55,6 @@ class LineMeasurements {
     unsigned committed = 0;  // index of the last committed value
   };
 
-  static bool sameText(std::u16string_view a, const std::u16string& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
-  }
   // Measures a value and checks its characters, staging its non-OCR units.
   ValueMeasure measureAndCheck(std::u16string_view value);
   void stageNewValue(Slot& slot, std::u16string_view value);

@@ -1,14 +1,8 @@
 #include "output/ValidatingDbCreator.h"
 
-#include <cstring>
-
 #include "output/SearchIndexes.h"
 
 namespace Kavo {
-
-bool ValidatingDbCreator::SameText::operator()(const std::u16string& a, const std::u16string& b) const {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
-}
 
 void ValidatingDbCreator::addField(FieldPtr field) {
   // The database writer checks canonical values only for the fields of AddressRecords1.
@@ -22,7 +16,7 @@ void ValidatingDbCreator::addAddressRecord(const DbRecord& record, const OutputO
     if (kept.slot >= record.values.size()) continue;
     const std::u16string& value = record.values[kept.slot];
     // Sorted data repeats the previous record's value; elements keep their address in the set.
-    if (kept.last && SameText()(*kept.last, value)) continue;
+    if (kept.last && sameText(*kept.last, value)) continue;
     auto it = kept.values.find(value);  // a lookup allocates nothing; only a new value is copied
     if (it == kept.values.end()) it = kept.values.insert(value).first;
     kept.last = &*it;

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "output/DbCreator.h"
+#include "platform/Text.h"
 
 namespace Kavo {
 
@@ -32,9 +33,8 @@ class ValidatingDbCreator : public DbCreator {
   void addWordList(FieldPtr, const std::set<std::u16string>&) override {}
 
  private:
-  // Equality by memcmp: char16_t comparison through char_traits is a loop one unit at a time.
   struct SameText {
-    bool operator()(const std::u16string& a, const std::u16string& b) const;
+    bool operator()(const std::u16string& a, const std::u16string& b) const { return sameText(a, b); }
   };
   struct FieldValues {
     std::size_t slot;  // the field's slot in DbRecord::values

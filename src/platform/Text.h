@@ -8,6 +8,7 @@
 // those back into the same bytes. For display (toNarrow) such a byte is shown as "\xHH".
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,12 @@ std::u16string fromNativePath(std::string_view bytes);
 // Wide path text back to the operating system's bytes: the exact inverse of fromNativePath.
 // Other text is written as UTF-8 (any other lone surrogate as U+FFFD).
 std::string toNativePath(std::u16string_view path);
+
+// Whether two texts hold the same units. By memcmp: comparing through
+// std::char_traits<char16_t> goes one unit at a time, and the read loops compare every value.
+inline bool sameText(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
 
 // A path's bytes as messages show them: UTF-8, with each byte that is not UTF-8 as "\xHH".
 std::string displayPath(std::string_view nativePath);
