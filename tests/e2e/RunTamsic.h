@@ -34,6 +34,45 @@ inline std::string readFile(const fs::path& p) {
 
 inline void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
+// The messages of a log file, one "L message" (level letter, message) per line, as the console
+// shows them without the date, time and thread.
+inline std::vector<std::string> logMessagesIn(const fs::path& log) {
+  std::vector<std::string> out;
+  std::istringstream in(readFile(log));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t bracket = line.find(" [");
+    if (bracket == std::string::npos || line.size() < bracket + 22) continue;
+    out.push_back(line.substr(bracket + 2, 1) + " " + line.substr(bracket + 22));
+  }
+  return out;
+}
+
+// Starts `program` with the arguments in `folder`. Standard output and error go to /dev/null
+// unless `streams` sets up the child's descriptors itself. -1 when it cannot start.
+inline pid_t spawnProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& folder,
+                          const std::function<void(posix_spawn_file_actions_t&)>& streams = {}) {
+  std::vector<std::string> all = {program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (streams) {
+    streams(actions);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 struct RunResult {
   int exitCode = -1;
   std::string out;
@@ -57,28 +96,10 @@ class E2eTest : public ::testing::Test {
 
   fs::path path(const std::string& name) const { return dir_ / name; }
 
-  // Starts tamsic with the arguments in the scratch folder, standard output and error on
-  // /dev/null unless `streams` sets up the child's descriptors itself. -1 when it cannot start.
+  // Starts tamsic with the arguments in the scratch folder (see spawnProgram).
   pid_t start(const std::vector<std::string>& args,
               const std::function<void(posix_spawn_file_actions_t&)>& streams = {}) {
-    std::vector<std::string> all = {TAMSIC_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (streams) {
-      streams(actions);
-    } else {
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return spawnProgram(TAMSIC_BINARY, args, dir_, streams);
   }
 
   // Runs tamsic with the arguments in the scratch folder. Standard output and error are captured
@@ -107,18 +128,7 @@ class E2eTest : public ::testing::Test {
 
   // The messages of the log file in the scratch folder ("L message" per line, as the console
   // shows them without the date, time and thread).
-  std::vector<std::string> logMessages() const {
-    std::vector<std::string> out;
-    std::istringstream in(readFile(dir_ / "TamsicLog_latest.txt"));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      size_t bracket = line.find(" [");
-      if (bracket == std::string::npos || line.size() < bracket + 22) continue;
-      out.push_back(line.substr(bracket + 2, 1) + " " + line.substr(bracket + 22));
-    }
-    return out;
-  }
+  std::vector<std::string> logMessages() const { return logMessagesIn(dir_ / "TamsicLog_latest.txt"); }
 
   bool logHas(const std::string& message) const {
     for (const auto& m : logMessages())

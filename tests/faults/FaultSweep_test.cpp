@@ -3,19 +3,13 @@
 // or 1 and its error line, never a crash or a hang; a data file under the final name is
 // complete; the previous data file survives; and a clean run afterwards succeeds and leaves no
 // temporary or lock file behind.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,14 +17,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "output/EncryptedDatabase.h"
+#include "e2e/RunTamsic.h"
 #include "support/ScratchFolder.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using KavoE2e::readFile;
+using KavoE2e::writeFile;
 
 const std::vector<std::string> kCompileArgs = {"--definition", "city.xml", "--patterns", "city_Patterns.xml",
                                                "--password", "pw"};
@@ -38,15 +32,6 @@ constexpr int kRecords = 5;  // address records of the fixture
 constexpr auto kRunTimeout = std::chrono::seconds(60);
 constexpr int kMaxReportedPoints = 20;  // failing points reported before a sweep stops
 const std::string kOlderBackup = "an older backup of the data file";
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 struct ProgramRun {
   bool timedOut = false;
@@ -59,22 +44,13 @@ struct ProgramRun {
 // through a file in `outputs`.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& folder,
                       const fs::path& outputs) {
-  std::vector<std::string> all = {program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
   const fs::path errFile = outputs / "stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   ProgramRun run;
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
+  const pid_t pid = KavoE2e::spawnProgram(program, args, folder, [&](posix_spawn_file_actions_t& a) {
+    posix_spawn_file_actions_addopen(&a, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&a, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  });
+  if (pid == -1) {
     run.err = "cannot start " + program;
     return run;
   }
@@ -124,20 +100,12 @@ Injection parseInjection(const std::string& err) {
   return i;
 }
 
-// The messages of the last run in the log, as "L message" (level letter, message).
+// The messages of the last run in the log (from its header line on).
 std::vector<std::string> lastRunMessages(const fs::path& log) {
-  std::vector<std::string> out;
-  std::istringstream in(readFile(log));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t bracket = line.find(" [");
-    if (bracket == std::string::npos || line.size() < bracket + 22) continue;
-    std::string message = line.substr(bracket + 2, 1) + " " + line.substr(bracket + 22);
-    if (message.rfind("A Kavo on ", 0) == 0) out.clear();  // the header of a run
-    out.push_back(std::move(message));
-  }
-  return out;
+  std::vector<std::string> all = KavoE2e::logMessagesIn(log);
+  auto header = std::find_if(all.rbegin(), all.rend(),
+                             [](const std::string& m) { return m.rfind("A Kavo on ", 0) == 0; });
+  return std::vector<std::string>(header == all.rend() ? all.begin() : std::prev(header.base()), all.end());
 }
 
 // A summary of a directory data file read through the codec: "ok" from the integrity check and
@@ -200,7 +168,8 @@ class FaultSweep : public ::testing::TestWithParam<Sweep> {
   // nothing else.
   void restore() {
     for (const auto& entry : fs::directory_iterator(folder())) fs::remove_all(entry.path());
-    fs::copy(fs::path(TAMSIC_TEST_DATA) / "city", folder());
+    // The small directory of the end-to-end tests.
+    fs::copy(fs::path(TAMSIC_SOURCE_DIR) / "tests/e2e/data/city", folder());
     if (!previous_.empty()) {
       writeFile(path("city.kavo"), previous_);
       writeFile(path("city_old.kavo"), kOlderBackup);
