@@ -10,14 +10,6 @@ LineMeasurements::LineMeasurements(const std::vector<Field*>& fields) {
   for (Field* field : fields) slots_.emplace_back(field);
 }
 
-ValueMeasure LineMeasurements::measureAndCheck(std::u16string_view value) {
-  // The character check and the statistics both look at every unit: the value is measured once
-  // and the check runs only when some unit is not an OCR character.
-  const ValueMeasure measure = Field::measureValue(value);
-  if (!(measure.allFlags & CharTables::kOcr)) checkValueCharacters(value, nonOcr_);
-  return measure;
-}
-
 void LineMeasurements::stageNewValue(Slot& slot, std::u16string_view value) {
   slot.measure = measureAndCheck(value);
   slot.values[slot.committed ^ 1].assign(value);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "definition/Field.h"
+#include "input/CharRules.h"
 #include "platform/Text.h"
 
 namespace Kavo {
@@ -55,8 +56,14 @@ class LineMeasurements {
     unsigned committed = 0;  // index of the last committed value
   };
 
-  // Measures a value and checks its characters, staging its non-OCR units.
-  ValueMeasure measureAndCheck(std::u16string_view value);
+  // Measures a value and checks its characters, staging its non-OCR units. The character check
+  // and the statistics both look at every unit: the value is measured once and the check runs
+  // only when some unit is not an OCR character. Inline: it runs for every new value.
+  ValueMeasure measureAndCheck(std::u16string_view value) {
+    const ValueMeasure measure = Field::measureValue(value);
+    if (!(measure.allFlags & CharTables::kOcr)) checkValueCharacters(value, nonOcr_);
+    return measure;
+  }
   void stageNewValue(Slot& slot, std::u16string_view value);
 
   std::vector<Slot> slots_;
