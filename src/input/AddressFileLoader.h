@@ -15,7 +15,7 @@
 #include "input/CadLineReader.h"
 #include "input/RangeTypeReader.h"
 #include "log/KavoLog.h"
-#include "output/DbCreator.h"
+#include "sinks/DbCreator.h"
 
 namespace Kavo {
 

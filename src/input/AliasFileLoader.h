@@ -10,7 +10,7 @@
 #include "definition/Field.h"
 #include "input/AliasLineReader.h"
 #include "log/KavoLog.h"
-#include "output/DbCreator.h"
+#include "sinks/DbCreator.h"
 
 namespace Kavo {
 

@@ -7,7 +7,7 @@
 
 #include "definition/Field.h"
 #include "log/KavoLog.h"
-#include "output/DbCreator.h"
+#include "sinks/DbCreator.h"
 
 namespace Kavo {
 

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/EncryptedDatabase.h"
+#include "sqlite/EncryptedDatabase.h"
 #include <sqlite3.h>
 #include "platform/Text.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "output/ValidatingDbCreator.h"
+#include "sinks/ValidatingDbCreator.h"
 #include "support/CaptureLog.h"
 #include "support/RecordingDbCreator.h"
 #include "support/ScratchFolder.h"

@@ -78,7 +78,7 @@ TEST(WordListFileReader, StatisticsAndNoValueChecks) {
 #include <filesystem>
 
 #include "definition/DirectoryDefinition.h"
-#include "output/ValidatingDbCreator.h"
+#include "sinks/ValidatingDbCreator.h"
 #include "support/DefinitionFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "output/EncryptedDatabase.h"
+#include "sqlite/EncryptedDatabase.h"
 
 namespace KavoTest {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/DbCreator.h"
+#include "sinks/DbCreator.h"
 #include "platform/Text.h"
 
 namespace KavoTest {
