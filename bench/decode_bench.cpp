@@ -41,6 +41,7 @@ std::string encode(const std::u16string& text, bool bigEndian) {
 }
 
 double run(const std::string& path, const char* encoding, std::size_t bytes, bool rules) {
+  // A master without streams: the encoding's log lines are formatted and dropped, written nowhere.
   auto master = std::make_shared<Kavo::MasterLog>();
   Kavo::Log log(master, u"BENCH");
   Kavo::TextFileReader reader;

@@ -4,6 +4,7 @@
 // inserts alone and including the final commit.
 //
 // Build: make bench. Run: build/bench_sqlite_creator_bench [records] [folder]
+// The database and the log (bench_sqlite_creator_latest.txt) go to folder, /tmp by default.
 #include <unistd.h>
 
 #include <chrono>
@@ -12,8 +13,8 @@
 #include <string>
 
 #include "log/KavoLog.h"
-#include "sinks/SqliteCreator.h"
 #include "platform/Text.h"
+#include "sinks/SqliteCreator.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ int main(int argc, char** argv) {
   info.dataName = "Bench";
   info.dataVersion = "1";
 
-  Kavo::Log& log = Kavo::KavoLog::Instance()->log;
+  // The log goes beside the database, never into the machine-wide default log folder.
+  auto appLog = Kavo::KavoLog::MoveTo(Kavo::toWide(folder), u"bench_sqlite_creator", Vessiklog::kMaxRotationSize);
+  if (!appLog) return 1;
+  Kavo::Log& log = appLog->log();
   auto start = std::chrono::steady_clock::now();
   double insertSeconds = 0;
   {

@@ -213,13 +213,12 @@ int runCompiler(int argc, char** argv) {
   CommandLineOptions options;
   if (!ParseCommandLine(argc, argv, options, std::cout)) return 1;
   RunPaths paths = RunPaths::fromDefinition(options.definitionPath);
-  if (!KavoLog::ChangeLogPath(paths.logDirectory, u"TamsicLog")) {
+  std::shared_ptr<KavoLog> log = KavoLog::MoveTo(paths.logDirectory, u"TamsicLog", kRunLogMaxSize);
+  if (!log) {
     std::cerr << "Cannot create log file in " << toNarrow(paths.logDirectory) << std::endl;
     return 1;
   }
-  std::shared_ptr<KavoLog> log = KavoLog::Instance();
-  log->fileStream->setMaxSize(kRunLogMaxSize);
-  return CompileRun(options, log->log).run();
+  return CompileRun(options, log->log()).run();
 }
 
 }  // namespace Kavo

@@ -5,16 +5,14 @@
 
 namespace Vessiklog {
 
-template <class CharT>
 class basic_log;
 
-template <class CharT>
 class IMasterLog {
  public:
   virtual ~IMasterLog() = default;
   virtual int GetLevel() const = 0;
   // Formats one line (the message already ends with CR LF) and writes it to every stream.
-  virtual void Write(const std::basic_string<CharT>& message, int level, const basic_log<CharT>& source) = 0;
+  virtual void Write(const std::u16string& message, int level, const basic_log& source) = 0;
 };
 
 }  // namespace Vessiklog

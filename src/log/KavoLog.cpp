@@ -29,9 +29,6 @@ std::u16string& currentBase() {
   return base;
 }
 
-const std::u16string kLatestSuffix = u"_latest.txt";
-const std::u16string kOldSuffix = u"_old.txt";
-
 std::u16string joinPath(const std::u16string& directory, const std::u16string& name) {
   return fromFsPath(toFsPath(directory) / toFsPath(name));
 }
@@ -42,30 +39,20 @@ std::string quoted(const std::filesystem::path& p) {
   return out.str();
 }
 
-}  // namespace
-
-std::shared_ptr<Vessiklog::basic_logfilestream<char16_t>> AddFileStream(MasterLog& master, const std::u16string& base,
-                                                                          std::uint32_t maxSize, bool writeSeparator,
-                                                                          const std::u16string& latestSuffix,
-                                                                          const std::u16string& oldSuffix) {
-  auto stream = std::make_shared<Vessiklog::basic_logfilestream<char16_t>>(base, maxSize, writeSeparator,
-                                                                            latestSuffix, oldSuffix);
-  Vessiklog::basic_logfilestream<char16_t>* raw = stream.get();
-  master.AddStream(stream, [raw] { raw->Rotate(); });
-  return stream;
-}
-
+// The executable's file name without extension followed by "-Kavo"; "Kavo" when unknown.
 std::u16string DefaultLogName() {
   std::u16string program = GetProgramPath();
   if (program.empty()) return u"Kavo";
   return fromFsPath(toFsPath(program).stem()) + u"-Kavo";
 }
 
+}  // namespace
+
 KavoLog::KavoLog(const std::u16string& base)
-    : master(std::make_shared<MasterLog>()), log(master, u"KAVO") {
-  consoleStream = std::make_shared<Vessiklog::WideConsoleStream>();
-  master->AddStream(consoleStream);
-  master->SetLevel(3);
+    : master_(std::make_shared<MasterLog>()), log_(master_, u"KAVO") {
+  consoleStream_ = std::make_shared<Vessiklog::WideConsoleStream>();
+  master_->AddStream(consoleStream_);
+  master_->SetLevel(Vessiklog::kDefaultThreshold);
 
   std::filesystem::path basePath = toFsPath(base);
   std::filesystem::path parent = basePath.parent_path();
@@ -76,13 +63,13 @@ KavoLog::KavoLog(const std::u16string& base)
                              quoted(basePath.filename()));
   }
   try {
-    fileStream = AddFileStream(*master, base, 4294967295u, true, kLatestSuffix, kOldSuffix);
+    fileStream_ = Vessiklog::AddFileStream(*master_, base, Vessiklog::kMaxRotationSize);
   } catch (const std::exception& e) {
     std::cout << "Cannot create log file stream " << toNarrow(base) << " - " << e.what() << "\n" << std::flush;
     throw;
   }
-  log.CreateLogLine(LogLevel::Always) << u"Kavo on " << getComputerName() << u" - Version "
-                                      << GetProgramVersion().wideText();
+  log_.CreateLogLine(LogLevel::Always) << u"Kavo on " << getComputerName() << u" - Version "
+                                       << GetProgramVersion().wideText();
 }
 
 std::shared_ptr<KavoLog> KavoLog::Instance() {
@@ -100,17 +87,26 @@ bool KavoLog::ChangeLogPath(const std::u16string& directory, const std::u16strin
   std::shared_ptr<KavoLog>& instance = currentInstance();
   try {
     std::u16string base = joinPath(directory, name.empty() ? DefaultLogName() : name);
-    std::u16string candidate = base + kLatestSuffix;
-    bool changes = !instance || !fileExists(candidate) || !isSameFile(candidate, currentBase() + kLatestSuffix);
+    std::u16string candidate = base + Vessiklog::kLatestSuffix;
+    bool changes = !instance || !fileExists(candidate) ||
+                   !isSameFile(candidate, currentBase() + Vessiklog::kLatestSuffix);
     if (!changes) return true;
-    if (instance) instance->log.CreateLogLine(LogLevel::Info) << u"Changing log path to " << directory;
+    if (instance) instance->log_.CreateLogLine(LogLevel::Info) << u"Changing log path to " << directory;
     instance = std::make_shared<KavoLog>(base);
     currentBase() = base;
     return true;
   } catch (const std::exception& e) {
-    if (instance) instance->log.CreateLogLine(LogLevel::Error) << u"Cannot change log path: " << e.what();
+    if (instance) instance->log_.CreateLogLine(LogLevel::Error) << u"Cannot change log path: " << e.what();
     return false;
   }
+}
+
+std::shared_ptr<KavoLog> KavoLog::MoveTo(const std::u16string& directory, const std::u16string& name,
+                                         std::uint32_t rotationSize) {
+  std::lock_guard<std::recursive_mutex> guard(instanceLock());
+  if (!ChangeLogPath(directory, name)) return nullptr;
+  currentInstance()->fileStream_->setMaxSize(rotationSize);
+  return currentInstance();
 }
 
 }  // namespace Kavo

@@ -2,6 +2,7 @@
 // program logs, writing to the console and to a rotating log file.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,19 +12,9 @@
 
 namespace Kavo {
 
-using MasterLog = Vessiklog::basic_masterlog<char16_t, Vessiklog::DefaultFormatter<char16_t>>;
-using Log = Vessiklog::basic_log<char16_t>;
+using MasterLog = Vessiklog::basic_masterlog;
+using Log = Vessiklog::basic_log;
 using LogLevel = Vessiklog::LogLevel;
-
-// Creates the file stream on base + suffixes and adds it to the master with rotation as its
-// after-write action.
-std::shared_ptr<Vessiklog::basic_logfilestream<char16_t>> AddFileStream(MasterLog& master, const std::u16string& base,
-                                                                          std::uint32_t maxSize, bool writeSeparator,
-                                                                          const std::u16string& latestSuffix,
-                                                                          const std::u16string& oldSuffix);
-
-// The executable's file name without extension followed by "-Kavo"; "Kavo" when unknown.
-std::u16string DefaultLogName();
 
 class KavoLog {
  public:
@@ -32,17 +23,28 @@ class KavoLog {
   static std::shared_ptr<KavoLog> Instance();
 
   // Places the log files at directory/name ("_latest.txt", "_old.txt"); the default log name
-  // when name is empty. Returns true when the log now writes there (also when it already did);
-  // false after a failure, which leaves the previous log in place.
+  // (the program's name followed by "-Kavo") when name is empty. Returns true when the log now
+  // writes there (also when it already did); false after a failure, which the previous log, if
+  // any, reports and which leaves it in place.
   static bool ChangeLogPath(const std::u16string& directory, const std::u16string& name);
 
-  // Builds a log on base: console stream, file stream, then the header line.
+  // Sets up the log of a run: ChangeLogPath(directory, name), then the log file rotates past
+  // rotationSize bytes. Returns the log now in use; empty when it could not be placed there.
+  static std::shared_ptr<KavoLog> MoveTo(const std::u16string& directory, const std::u16string& name,
+                                         std::uint32_t rotationSize);
+
+  // Builds a log on base: console stream, file stream (rotating only past kMaxRotationSize),
+  // then the header line. Use Instance, ChangeLogPath or MoveTo rather than this.
   explicit KavoLog(const std::u16string& base);
 
-  std::shared_ptr<MasterLog> master;
-  Log log;
-  std::shared_ptr<Vessiklog::basic_logfilestream<char16_t>> fileStream;
-  std::shared_ptr<Vessiklog::WideConsoleStream> consoleStream;
+  // The front end "KAVO", following the master's threshold (Info).
+  Log& log() { return log_; }
+
+ private:
+  std::shared_ptr<MasterLog> master_;
+  Log log_;
+  std::shared_ptr<Vessiklog::basic_logfilestream> fileStream_;
+  std::shared_ptr<Vessiklog::WideConsoleStream> consoleStream_;
 };
 
 }  // namespace Kavo

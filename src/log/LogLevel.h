@@ -8,6 +8,13 @@ struct LogLevel {
   enum : int { Always = 0, Error = 1, Warning = 2, Info = 3, Debug = 4 };
 };
 
+// The threshold a master log starts with: every level up to Info is shown.
+inline constexpr int kDefaultThreshold = LogLevel::Info;
+
+// A front end's own level meaning "the master's threshold applies"; every front end starts with
+// it, so it follows later changes of the master's threshold.
+inline constexpr int kFollowMaster = 1000;
+
 // The letter shown in a line: A, E, W, I, and D for every level above Info.
 inline char16_t levelLetter(int level) {
   switch (level) {

@@ -1,7 +1,6 @@
 // An output of the log: receives whole formatted lines as UTF-16 and stores them as UTF-8.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace Vessiklog {

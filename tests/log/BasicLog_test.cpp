@@ -19,18 +19,25 @@ TEST(LogLine, ThresholdAndLevels) {
   cap.log.CreateLogLine(LogLevel::Info) << "i";
   {
     auto line = cap.log.CreateLogLine(LogLevel::Debug);
-    EXPECT_FALSE(line.enabled);
+    EXPECT_FALSE(line.enabled());
     line << "d";
   }
   EXPECT_EQ(cap.messages(), (std::vector<std::string>{"A a", "E e", "W w", "I i"}));
 
-  // A front end at level 1000 follows later changes of the master's threshold.
+  // A new front end follows later changes of the master's threshold; its own level overrides
+  // the master's until it is set back to kFollowMaster.
   cap.master->SetLevel(7);
   cap.log.CreateLogLine(LogLevel::Debug) << "d" << 12 << u'!';
   EXPECT_EQ(cap.messages().back(), "D d12!");
-  cap.log.SetLevel(1);
+  cap.log.SetLevel(LogLevel::Error);
   cap.log.CreateLogLine(LogLevel::Warning) << "hidden";
   EXPECT_EQ(cap.messages().back(), "D d12!");
+  cap.log.SetLevel(Vessiklog::kFollowMaster);
+  cap.log.CreateLogLine(LogLevel::Warning) << "shown";
+  EXPECT_EQ(cap.messages().back(), "W shown");
+  cap.master->SetLevel(LogLevel::Error);
+  cap.log.CreateLogLine(LogLevel::Warning) << "hidden again";
+  EXPECT_EQ(cap.messages().back(), "W shown");
 }
 
 TEST(LogLine, InsertionsAndLineEnd) {

@@ -38,7 +38,7 @@ class KavoLogTest : public ::testing::Test {
 
 TEST_F(KavoLogTest, NewFileStartsWithBomSeparatorAndHeader) {
   ASSERT_TRUE(KavoLog::ChangeLogPath(toWide(dir_.string()), u"TamsicLog"));
-  KavoLog::Instance()->log.CreateLogLine(LogLevel::Info) << "hello";
+  KavoLog::Instance()->log().CreateLogLine(LogLevel::Info) << "hello";
   std::string text = readFile(dir_ / "TamsicLog_latest.txt");
   std::string expectedStart = "\xEF\xBB\xBF\r\n" + starLine() + "\r\n\r\n";
   ASSERT_EQ(text.substr(0, expectedStart.size()), expectedStart);
@@ -65,13 +65,15 @@ TEST_F(KavoLogTest, NewFileStartsWithBomSeparatorAndHeader) {
 }
 
 TEST_F(KavoLogTest, RotatesPastMaxSize) {
-  ASSERT_TRUE(KavoLog::ChangeLogPath(toWide(dir_.string()), u"Rot"));
-  auto log = KavoLog::Instance();
+  // A move to the place in use only sets the rotation size.
+  auto log = KavoLog::MoveTo(toWide(dir_.string()), u"Rot", Vessiklog::kMaxRotationSize);
+  ASSERT_TRUE(log);
   std::ofstream(dir_ / "Rot_old.txt") << "previous";
   size_t size = fs::file_size(dir_ / "Rot_latest.txt");
-  log->fileStream->setMaxSize(static_cast<std::uint32_t>(size + 10));
-  log->log.CreateLogLine(LogLevel::Info) << "this line takes the file past the limit";
-  log->log.CreateLogLine(LogLevel::Info) << "next";
+  ASSERT_EQ(KavoLog::MoveTo(toWide(dir_.string()), u"Rot", static_cast<std::uint32_t>(size + 10)), log);
+  EXPECT_EQ(fs::file_size(dir_ / "Rot_latest.txt"), size);
+  log->log().CreateLogLine(LogLevel::Info) << "this line takes the file past the limit";
+  log->log().CreateLogLine(LogLevel::Info) << "next";
   std::string old = readFile(dir_ / "Rot_old.txt");
   std::string latest = readFile(dir_ / "Rot_latest.txt");
   EXPECT_NE(old.find("past the limit\r\n"), std::string::npos);
@@ -88,6 +90,7 @@ TEST_F(KavoLogTest, UnwritableFolderFailsAndKeepsPreviousLog) {
   fs::permissions(dir_ / "ro", fs::perms::owner_read | fs::perms::owner_exec);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(KavoLog::ChangeLogPath(toWide((dir_ / "ro").string()), u"Keep"));
+  EXPECT_EQ(KavoLog::MoveTo(toWide((dir_ / "ro").string()), u"Keep", Vessiklog::kMaxRotationSize), nullptr);
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Cannot create log file stream "), std::string::npos);
   EXPECT_EQ(KavoLog::Instance(), before);
