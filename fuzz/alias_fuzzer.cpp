@@ -37,13 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::uint8_t b = in.ConsumeIntegral<std::uint8_t>();
       text += b < 0xF0 ? static_cast<char16_t>(b & 0x7F) : in.ConsumeIntegral<char16_t>();
     }
-    try {
-      reader->parseAliasLine(text, line);
-      if (line.canonical.empty()) std::abort();
-      for (const auto& alias : line.aliases)
-        if (alias.empty()) std::abort();
-    } catch (const std::exception&) {
-    }
+    if (reader->parseAliasLine(text, line)) continue;  // a refused line
+    if (line.canonical.empty()) std::abort();
+    for (const auto& alias : line.aliases)
+      if (alias.empty()) std::abort();
   }
   return 0;
 }

@@ -98,18 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Kavo::RangedValue rangedValue;
   while (in.remaining_bytes() > 0) {
     std::u16string line = textOf(in, 60);
-    try {
-      lineReader->setLine(line);
-    } catch (const std::exception&) {
-    }
-    try {
-      if (ranged) {
-        reader->readRangedValue(typeReader.get(), rangedValue);
+    (void)lineReader->setLine(line);  // a refused line still has the columns split before the fault
+    if (ranged) {
+      if (!reader->readRangedValue(typeReader.get(), rangedValue))
         checkRange(rangedValue.lowerBound, rangedValue.upperBound, static_cast<int>(rangedValue.rangeType));
-      } else {
-        reader->readValue(value);
-      }
-    } catch (const std::exception&) {
+    } else {
+      (void)reader->readValue(value);
     }
   }
   return 0;

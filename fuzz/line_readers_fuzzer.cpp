@@ -35,27 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < lines; ++i) {
     std::u16string line = unitsOf(in, in.ConsumeIntegralInRange<std::size_t>(0, 200));
     const bool collapse = in.ConsumeBool();
-    try {
-      delimited.setLine(line);
-    } catch (const std::exception&) {
-      // a bad escape or another column count: the columns split so far stay readable
-    }
+    // A bad escape or another column count: the columns split so far stay readable.
+    (void)delimited.setLine(line);
     for (std::uint32_t p = 1; p <= delimited.columnCount() + 1; ++p) {
-      try {
-        delimited.getColumn(p, collapse, column);
-        if (p > delimited.columnCount()) std::abort();  // past the last column must throw
-      } catch (const std::out_of_range&) {
-        if (p <= delimited.columnCount()) std::abort();
-      }
+      const bool refused = delimited.getColumn(p, collapse, column) != nullptr;
+      if (refused != (p > delimited.columnCount())) std::abort();  // refused exactly past the last column
     }
-    fixed.setLine(line);
+    (void)fixed.setLine(line);
     const auto begin = in.ConsumeIntegralInRange<std::uint32_t>(0, 260);
     const auto end = in.ConsumeIntegralInRange<std::uint32_t>(0, 260);
-    try {
-      fixed.getColumns(begin, end, collapse, column);
-      if (column.size() > end - begin + 1) std::abort();
-    } catch (const std::exception&) {
-    }
+    if (!fixed.getColumns(begin, end, collapse, column) && column.size() > end - begin + 1) std::abort();
   }
   return 0;
 }

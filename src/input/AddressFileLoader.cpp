@@ -8,9 +8,9 @@
 #include "input/CharRules.h"
 #include "input/DefinitionElements.h"
 #include "input/DataFile.h"
+#include "input/DataFileLines.h"
 #include "input/LineMeasurements.h"
 #include "input/RangeValidity.h"
-#include "input/TextFileReader.h"
 #include "platform/CharClasses.h"
 #include "platform/Text.h"
 #include "xml/XmlElements.h"
@@ -32,25 +32,26 @@ struct FieldSlot {
 };
 
 
-// Reads field i of the current line into the record and stages its measurements; throws when the
-// value is refused.
-void readField(Log& log, const FieldSlot& slot, std::size_t i, const std::u16string& nullKeyword,
-               std::uint32_t lineNumber, LineMeasurements& measurements) {
+// Reads field i of the current line into the record and stages its measurements. Null, or the
+// reason the value is refused.
+const char* readField(Log& log, const FieldSlot& slot, std::size_t i, const std::u16string& nullKeyword,
+                      std::uint32_t lineNumber, LineMeasurements& measurements) {
   Field& field = *slot.field;
   if (slot.ranged) {
     RangedValue& v = *slot.ranged;
-    slot.reader->readRangedValue(slot.rangeTypeReader, v);
+    if (const char* reason = slot.reader->readRangedValue(slot.rangeTypeReader, v)) [[unlikely]]
+      return reason;
     if (sameText(v.lowerBound, nullKeyword)) v.lowerBound.clear();
     if (sameText(v.upperBound, nullKeyword)) v.upperBound.clear();
     if (!(v.lowerBound.empty() && v.upperBound.empty()) &&
         !isValidRange(v.lowerBound, v.upperBound, static_cast<int>(v.rangeType)))
-      throw std::out_of_range("Range is invalid");
-    measurements.stageRange(i, v.lowerBound, v.upperBound);
-    return;
+      return "Range is invalid";
+    return measurements.stageRange(i, v.lowerBound, v.upperBound);
   }
 
   std::u16string& value = *slot.value;
-  slot.reader->readValue(value);
+  if (const char* reason = slot.reader->readValue(value)) [[unlikely]]
+    return reason;
   if (sameText(value, nullKeyword)) {
     value.clear();
   } else if (field.isOutputOnlyField()) {
@@ -64,7 +65,7 @@ void readField(Log& log, const FieldSlot& slot, std::size_t i, const std::u16str
     log.CreateLogLine(LogLevel::Warning) << "Field " << field.name() << " on line " << lineNumber
                                          << " was truncated to 64 characters (" << value << ")";
   }
-  measurements.stageValue(i, value);
+  return measurements.stageValue(i, value);
 }
 
 
@@ -229,20 +230,14 @@ bool loadAddressFiles(DirectoryDefinition& definition, DbCreator& sink, std::int
 }
 
 bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonOcr, std::int32_t recordLimit,
-                     DbCreator& sink) {
+                     DbCreator& sink, IgnoredLineReporter* reporter) {
   if (file.fieldReaders.empty()) {
     log.CreateLogLine(LogLevel::Error) << "No fields defined";
     return false;
   }
-  TextFileReader reader;
-  std::u16string_view line;  // views the reader's buffers: the line readers copy what they keep
-  bool haveLine = false;
-  if (!openDataFile(log, reader, file.path, file.charEncoding, line, haveLine)) return false;
-  if (file.keepWhitespace) {
-    if (!line.empty() && line[0] == u'\uFEFF') line.remove_prefix(1);
-  } else {
-    line = trimSpaces(line);
-  }
+  DataFileLines lines(log, file.keepWhitespace ? LineForm::kAsRead : LineForm::kTrimmed, file.commentPrefix,
+                      recordLimit, reporter);
+  if (!lines.open(file.path, file.charEncoding)) return false;
 
   const FieldRegistry& registry = sink.registry();
   DbRecord record(registry.valueSlotCount(), registry.rangedSlotCount());
@@ -268,56 +263,32 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
   // A line's statistics and non-OCR characters count only once the whole line is accepted.
   LineMeasurements measurements(fields);
 
-  const std::uint32_t limit = static_cast<std::uint32_t>(recordLimit);
-  std::uint32_t lineNumber = 0;
-  std::uint32_t records = 0;
-  while (haveLine && records < limit) {
-    ++lineNumber;
-    if (lineNumber % 10000 == 0) writeProgress(lineNumber);
-
-    if (!line.empty() && !isCommentLine(line, file.commentPrefix)) {
-      bool ok = true;
-      try {
-        try {
-          file.lineReader->setLine(line);
-        } catch (const std::invalid_argument& e) {
-          log.CreateLogLine(LogLevel::Warning) << "Line " << lineNumber << ": " << e.what();
-        }
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-          try {
-            readField(log, slots[i], i, file.nullKeyword, lineNumber, measurements);
-          } catch (const std::exception& e) {
-            throw std::runtime_error("Cannot read " + slots[i].field->name() + " - " + e.what());
-          }
-        }
-      } catch (const std::exception& e) {
-        log.CreateLogLine(LogLevel::Warning) << "Line " << lineNumber << " ignored: " << e.what();
-        measurements.discard();
-        ok = false;
-      }
-      if (ok) {
-        ++records;
-        sink.addAddressRecord(record, outputOnly);
-        measurements.commit(nonOcr);
-      }
+  for (std::u16string_view line; lines.next(line);) {
+    const LineCheck check = file.lineReader->setLine(line);
+    if (check.warning) log.CreateLogLine(LogLevel::Warning) << "Line " << lines.lineNumber() << ": " << check.warning;
+    if (check.refusal) [[unlikely]] {
+      lines.reportIgnored({}, check.refusal);
+      measurements.discard();
+      continue;
     }
-
-    try {
-      haveLine = reader.readLine(line);
-    } catch (const std::exception& e) {
-      log.CreateLogLine(LogLevel::Error) << "Fatal error reading line " << lineNumber + 1 << ": " << e.what();
-      return false;
+    const char* reason = nullptr;
+    std::size_t i = 0;
+    for (; i < slots.size(); ++i) {
+      reason = readField(log, slots[i], i, file.nullKeyword, lines.lineNumber(), measurements);
+      if (reason) [[unlikely]]
+        break;
     }
-    if (!file.keepWhitespace) line = trimSpaces(line);
+    if (reason) [[unlikely]] {
+      lines.reportIgnored(slots[i].field->name(), reason);
+      measurements.discard();
+      continue;
+    }
+    lines.countRecord();
+    sink.addAddressRecord(record, outputOnly);
+    measurements.commit(nonOcr);
   }
-
-  if (records > 0) {
-    log.CreateLogLine(LogLevel::Info) << "Read " << records << " address records from " << lineNumber << " lines";
-    return true;
-  }
-  log.CreateLogLine(LogLevel::Error) << "No address records were read from " << lineNumber << " line"
-                                     << (lineNumber == 1 ? "" : "s");
-  return false;
+  if (lines.failed()) return false;
+  return lines.logSummary("address records");
 }
 
 }  // namespace Kavo

@@ -13,6 +13,7 @@
 #include "definition/Field.h"
 #include "input/CadFieldReader.h"
 #include "input/CadLineReader.h"
+#include "input/IgnoredLineReporter.h"
 #include "input/RangeTypeReader.h"
 #include "log/KavoLog.h"
 #include "sinks/DbCreator.h"
@@ -46,8 +47,9 @@ bool loadAddressFiles(DirectoryDefinition& definition, DbCreator& sink, std::int
 // The read loop of one file: decodes, skips blank and comment lines, reads every field, checks
 // and normalises the values, hands each record to the sink. The statistics and the non-OCR
 // characters are those of the accepted lines only: an ignored line adds nothing to either.
-// True when at least one record was added. Encoding errors and sink errors are thrown.
+// Ignored lines go to reporter (null: the log). True when at least one record was added.
+// Encoding errors and sink errors are thrown.
 bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonOcrCharacters, std::int32_t recordLimit,
-                     DbCreator& sink);
+                     DbCreator& sink, IgnoredLineReporter* reporter = nullptr);
 
 }  // namespace Kavo

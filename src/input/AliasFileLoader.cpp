@@ -7,8 +7,8 @@
 #include "definition/DirectoryDefinition.h"
 #include "input/CharRules.h"
 #include "input/DataFile.h"
+#include "input/DataFileLines.h"
 #include "input/DefinitionElements.h"
-#include "input/TextFileReader.h"
 #include "platform/Text.h"
 #include "xml/XmlElements.h"
 
@@ -16,60 +16,41 @@ namespace Kavo {
 
 bool readAliasFile(Log& log, const std::u16string& path, const std::u16string& commentPrefix,
                    const std::string& charEncoding, bool keepWhitespace, const AliasLineReader* lineReader,
-                   const FieldPtr& field, std::int32_t recordLimit, DbCreator& sink) {
+                   const FieldPtr& field, std::int32_t recordLimit, DbCreator& sink, IgnoredLineReporter* reporter) {
   if (!lineReader) {
     log.CreateLogLine(LogLevel::Error) << "Alias field not defined";
     return false;
   }
-  TextFileReader reader;
-  std::u16string line;
-  bool haveLine = false;
-  if (!openDataFile(log, reader, path, charEncoding, line, haveLine)) return false;
-  if (keepWhitespace) {
-    if (!line.empty() && line[0] == u'\uFEFF') line.erase(0, 1);
-  } else {
-    trimSpaces(line);
-  }
+  DataFileLines lines(log, keepWhitespace ? LineForm::kAsRead : LineForm::kTrimmed, commentPrefix, recordLimit,
+                      reporter);
+  if (!lines.open(path, charEncoding)) return false;
 
   sink.beginAliases(field);
-  const std::uint32_t limit = static_cast<std::uint32_t>(recordLimit);
-  std::uint32_t lineNumber = 0;
-  std::uint32_t records = 0;
   AliasLine parsed;
-  while (haveLine && records < limit) {
-    ++lineNumber;
-    if (!line.empty() && !isCommentLine(line, commentPrefix)) {
-      try {
-        lineReader->parseAliasLine(line, parsed);
-        ++records;
-        if (sink.addAlias(field, parsed.canonical, parsed.aliases)) {
-          for (const std::u16string& alias : parsed.aliases) field->updateStatistics(alias);
-        } else {
-          log.CreateLogLine(LogLevel::Warning) << "Aliases on line " << lineNumber << " ignored: \""
-                                               << parsed.canonical << "\" does not exist as value for field "
-                                               << field->name();
-        }
-      } catch (const std::exception& e) {
-        log.CreateLogLine(LogLevel::Warning) << "Line " << lineNumber << " ignored: " << e.what();
-      }
+  for (std::u16string_view line; lines.next(line);) {
+    if (const char* reason = lineReader->parseAliasLine(line, parsed)) {
+      lines.reportIgnored({}, reason);
+      continue;
     }
+    lines.countRecord();
+    bool known;
     try {
-      haveLine = reader.readLine(line);
-    } catch (const std::exception& e) {
-      log.CreateLogLine(LogLevel::Error) << "Fatal error reading line " << lineNumber + 1 << ": " << e.what();
-      return false;
+      known = sink.addAlias(field, parsed.canonical, parsed.aliases);
+    } catch (const std::exception& e) {  // a sink error skips only this line
+      lines.reportIgnored({}, e.what());
+      continue;
     }
-    if (!keepWhitespace) trimSpaces(line);
+    if (known) {
+      for (const std::u16string& alias : parsed.aliases) field->updateStatistics(alias);
+    } else {
+      log.CreateLogLine(LogLevel::Warning) << "Aliases on line " << lines.lineNumber() << " ignored: \""
+                                           << parsed.canonical << "\" does not exist as value for field "
+                                           << field->name();
+    }
   }
+  if (lines.failed()) return false;
   sink.endAliases(field);
-
-  if (records > 0) {
-    log.CreateLogLine(LogLevel::Info) << "Read " << records << " alias records from " << lineNumber << " lines";
-    return true;
-  }
-  log.CreateLogLine(LogLevel::Error) << "No alias records were read from " << lineNumber << " line"
-                                     << (lineNumber == 1 ? "" : "s");
-  return false;
+  return lines.logSummary("alias records");
 }
 
 namespace {

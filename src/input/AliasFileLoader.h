@@ -9,6 +9,7 @@
 
 #include "definition/Field.h"
 #include "input/AliasLineReader.h"
+#include "input/IgnoredLineReporter.h"
 #include "log/KavoLog.h"
 #include "sinks/DbCreator.h"
 
@@ -29,9 +30,11 @@ bool loadAliasFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32
 std::set<std::string> aliasedFieldNames(const DirectoryDefinition& definition);
 
 // The read loop of one alias file; lineReader may be null (no reader for the element), which
-// fails. True when at least one alias line was read. Encoding errors are thrown.
+// fails. Ignored lines go to reporter (null: the log); a sink error while a line is handed over
+// ignores that line. True when at least one alias line was read. Encoding errors are thrown.
 bool readAliasFile(Log& log, const std::u16string& path, const std::u16string& commentPrefix,
                    const std::string& charEncoding, bool keepWhitespace, const AliasLineReader* lineReader,
-                   const FieldPtr& field, std::int32_t recordLimit, DbCreator& sink);
+                   const FieldPtr& field, std::int32_t recordLimit, DbCreator& sink,
+                   IgnoredLineReporter* reporter = nullptr);
 
 }  // namespace Kavo

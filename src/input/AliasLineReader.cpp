@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "input/CharRules.h"
+#include "platform/CharClasses.h"
 
 namespace Kavo {
 
@@ -13,25 +14,21 @@ char16_t widen(char c) { return static_cast<unsigned char>(c); }
 
 }  // namespace
 
-AliasLine AliasLineReader::parseAliasLine(std::u16string_view line) const {
-  AliasLine out;
-  parseAliasLine(line, out);
-  return out;
-}
-
-void AliasLineReader::prepare(std::u16string_view value, std::u16string& out) const {
+const char* AliasLineReader::prepare(std::u16string_view value, std::u16string& out) const {
   out.assign(trimSpaces(value));
   collapseSpaces(out);
   if (!field_->isCaseSensitive()) foldValue(out);
-  checkAliasCharacters(out);
+  for (char16_t c : out)
+    if (!isPrintChar(c)) return reason_.withHexUnit("Alias definition contains unprintable character 0x", c);
+  return nullptr;
 }
 
-void AliasLineReader::takeCanonical(std::u16string_view value, AliasLine& out) const {
-  prepare(value, out.canonical);
-  if (out.canonical.empty()) throw std::logic_error("Canonical value cannot be empty");
+const char* AliasLineReader::takeCanonical(std::u16string_view value, AliasLine& out) const {
+  if (const char* reason = prepare(value, out.canonical)) return reason;
+  return out.canonical.empty() ? "Canonical value cannot be empty" : nullptr;
 }
 
-void AliasLineReader::splitAliasList(std::u16string_view text, std::vector<std::u16string>& out) const {
+const char* AliasLineReader::splitAliasList(std::u16string_view text, std::vector<std::u16string>& out) const {
   const char16_t delimiter = widen(aliasListDelimiter_);
   std::size_t count = 0;
   std::size_t begin = 0;
@@ -42,21 +39,22 @@ void AliasLineReader::splitAliasList(std::u16string_view text, std::vector<std::
     begin = end + 1;
     if (piece.empty()) continue;
     if (count == out.size()) out.emplace_back();
-    prepare(piece, out[count]);  // the slot is reused by the next piece when this one is empty
+    // The slot is reused by the next piece when this one is empty.
+    if (const char* reason = prepare(piece, out[count])) return reason;
     if (!out[count].empty()) ++count;
   }
   out.resize(count);
+  return nullptr;
 }
 
-void AliasLineReader::takeAliases(std::u16string_view part, AliasLine& out) const {
+const char* AliasLineReader::takeAliases(std::u16string_view part, AliasLine& out) const {
   if (aliasListDelimiter_ != 0) {
-    splitAliasList(part, out.aliases);
-    if (out.aliases.empty()) throw std::logic_error("Alias list cannot be empty");
-  } else {
-    out.aliases.resize(1);
-    prepare(part, out.aliases[0]);
-    if (out.aliases[0].empty()) throw std::logic_error("Alias value cannot be empty");
+    if (const char* reason = splitAliasList(part, out.aliases)) return reason;
+    return out.aliases.empty() ? "Alias list cannot be empty" : nullptr;
   }
+  out.aliases.resize(1);
+  if (const char* reason = prepare(part, out.aliases[0])) return reason;
+  return out.aliases[0].empty() ? "Alias value cannot be empty" : nullptr;
 }
 
 FixedAliasLineReader::FixedAliasLineReader(FieldPtr field, char aliasListDelimiter, std::uint32_t canonicalBeginCol,
@@ -75,14 +73,16 @@ FixedAliasLineReader::FixedAliasLineReader(FieldPtr field, char aliasListDelimit
     throw std::invalid_argument("Value of aliasBeginCol cannot be greater than aliasEndCol");
 }
 
-void FixedAliasLineReader::parseAliasLine(std::u16string_view line, AliasLine& out) const {
+const char* FixedAliasLineReader::parseAliasLine(std::u16string_view line, AliasLine& out) const {
   const std::size_t n = line.size();
-  if (n < canonicalBeginCol_) throw std::out_of_range("Value of canonicalBeginCol is greater than line length");
-  if (n < aliasBeginCol_) throw std::out_of_range("Value of aliasBeginCol is greater than line length");
-  if (n < canonicalEndCol_) throw std::out_of_range("Value of canonicalEndCol is greater than line length");
-  takeCanonical(line.substr(canonicalBeginCol_ - 1, canonicalEndCol_ - canonicalBeginCol_ + 1), out);
+  if (n < canonicalBeginCol_) return "Value of canonicalBeginCol is greater than line length";
+  if (n < aliasBeginCol_) return "Value of aliasBeginCol is greater than line length";
+  if (n < canonicalEndCol_) return "Value of canonicalEndCol is greater than line length";
+  if (const char* reason =
+          takeCanonical(line.substr(canonicalBeginCol_ - 1, canonicalEndCol_ - canonicalBeginCol_ + 1), out))
+    return reason;
   const std::size_t aliasEnd = std::min<std::size_t>(aliasEndCol_, n);
-  takeAliases(line.substr(aliasBeginCol_ - 1, aliasEnd - aliasBeginCol_ + 1), out);
+  return takeAliases(line.substr(aliasBeginCol_ - 1, aliasEnd - aliasBeginCol_ + 1), out);
 }
 
 DelimitedAliasLineReader::DelimitedAliasLineReader(FieldPtr field, char aliasListDelimiter, char tableDelimiter)
@@ -94,13 +94,13 @@ DelimitedAliasLineReader::DelimitedAliasLineReader(FieldPtr field, char aliasLis
     throw std::invalid_argument("Table delimiter cannot be the same as alias list delimiter");
 }
 
-void DelimitedAliasLineReader::parseAliasLine(std::u16string_view line, AliasLine& out) const {
+const char* DelimitedAliasLineReader::parseAliasLine(std::u16string_view line, AliasLine& out) const {
   const char16_t delimiter = widen(tableDelimiter_);
   const std::size_t at = line.find(delimiter);
   if (at == std::u16string_view::npos || line.find(delimiter, at + 1) != std::u16string_view::npos)
-    throw std::invalid_argument("Alias line must have exactly one table delimiter");
-  takeCanonical(line.substr(0, at), out);
-  takeAliases(line.substr(at + 1), out);
+    return "Alias line must have exactly one table delimiter";
+  if (const char* reason = takeCanonical(line.substr(0, at), out)) return reason;
+  return takeAliases(line.substr(at + 1), out);
 }
 
 }  // namespace Kavo

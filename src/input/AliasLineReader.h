@@ -2,7 +2,8 @@
 // Every value is trimmed, collapsed, folded unless the field is case-sensitive, and checked for
 // unprintable characters. A fixed-width line holds both parts in column ranges; a delimited line
 // holds them on either side of the table delimiter. With an alias list delimiter the alias part
-// holds several aliases.
+// holds several aliases. A line that cannot be read is a returned reason (see ReasonText.h); only
+// building a reader with a bad layout throws.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "definition/Field.h"
+#include "input/ReasonText.h"
 
 namespace Kavo {
 
@@ -27,29 +29,31 @@ class AliasLineReader {
   AliasLineReader(FieldPtr field, char aliasListDelimiter) : aliasListDelimiter_(aliasListDelimiter), field_(std::move(field)) {}
   virtual ~AliasLineReader() = default;
 
-  // Throws std::logic_error "Canonical value cannot be empty", "Alias list cannot be empty",
-  // "Alias value cannot be empty", std::invalid_argument "Alias definition contains unprintable
-  // character 0x....", and the layout errors of the derived readers.
-  virtual void parseAliasLine(std::u16string_view line, AliasLine& out) const = 0;
-  AliasLine parseAliasLine(std::u16string_view line) const;
+  // Null, or the reason: "Canonical value cannot be empty", "Alias list cannot be empty", "Alias
+  // value cannot be empty", "Alias definition contains unprintable character 0x...." (valid until
+  // the next read of this reader), and the layout reasons of the derived readers.
+  [[nodiscard]] virtual const char* parseAliasLine(std::u16string_view line, AliasLine& out) const = 0;
 
   // Splits the alias text at every alias list delimiter, drops empty pieces and pieces empty after
-  // preparing; the prepared pieces replace out's contents.
-  void splitAliasList(std::u16string_view text, std::vector<std::u16string>& out) const;
+  // preparing; the prepared pieces replace out's contents. Null, or the reason of an unprintable
+  // character.
+  [[nodiscard]] const char* splitAliasList(std::u16string_view text, std::vector<std::u16string>& out) const;
 
   const FieldPtr& field() const { return field_; }
   char aliasListDelimiter() const { return aliasListDelimiter_; }
 
  protected:
-  void prepare(std::u16string_view value, std::u16string& out) const;
-  // The canonical value; throws when it is empty after preparing.
-  void takeCanonical(std::u16string_view value, AliasLine& out) const;
+  // Each returns null or the reason.
+  const char* prepare(std::u16string_view value, std::u16string& out) const;
+  // The canonical value; refused when it is empty after preparing.
+  const char* takeCanonical(std::u16string_view value, AliasLine& out) const;
   // The alias part to the list of aliases.
-  void takeAliases(std::u16string_view part, AliasLine& out) const;
+  const char* takeAliases(std::u16string_view part, AliasLine& out) const;
 
  private:
   char aliasListDelimiter_;
   FieldPtr field_;
+  mutable ReasonText reason_;
 };
 
 class FixedAliasLineReader : public AliasLineReader {
@@ -59,10 +63,9 @@ class FixedAliasLineReader : public AliasLineReader {
   // greater than aliasEndCol".
   FixedAliasLineReader(FieldPtr field, char aliasListDelimiter, std::uint32_t canonicalBeginCol,
                        std::uint32_t canonicalEndCol, std::uint32_t aliasBeginCol, std::uint32_t aliasEndCol);
-  // A line shorter than canonicalBeginCol, aliasBeginCol or canonicalEndCol throws
-  // std::out_of_range "Value of ... is greater than line length"; the alias part may end early.
-  void parseAliasLine(std::u16string_view line, AliasLine& out) const override;
-  using AliasLineReader::parseAliasLine;
+  // A line shorter than canonicalBeginCol, aliasBeginCol or canonicalEndCol is refused with
+  // "Value of ... is greater than line length"; the alias part may end early.
+  [[nodiscard]] const char* parseAliasLine(std::u16string_view line, AliasLine& out) const override;
 
  private:
   std::uint32_t canonicalBeginCol_, canonicalEndCol_, aliasBeginCol_, aliasEndCol_;
@@ -73,9 +76,9 @@ class DelimitedAliasLineReader : public AliasLineReader {
   // Throws std::invalid_argument "Table delimiter must be a printable or tab character" and
   // "Table delimiter cannot be the same as alias list delimiter".
   DelimitedAliasLineReader(FieldPtr field, char aliasListDelimiter, char tableDelimiter);
-  // Throws std::invalid_argument "Alias line must have exactly one table delimiter".
-  void parseAliasLine(std::u16string_view line, AliasLine& out) const override;
-  using AliasLineReader::parseAliasLine;
+  // Refuses a line without exactly one table delimiter: "Alias line must have exactly one table
+  // delimiter".
+  [[nodiscard]] const char* parseAliasLine(std::u16string_view line, AliasLine& out) const override;
 
  private:
   char tableDelimiter_;

@@ -6,26 +6,14 @@
 
 namespace Kavo {
 
-std::u16string CadFieldReader::readValue() const {
-  std::u16string out;
-  readValue(out);
-  return out;
-}
-
-RangedValue CadFieldReader::readRangedValue(const RangeTypeReader* rangeTypeReader) const {
-  RangedValue out;
-  readRangedValue(rangeTypeReader, out);
-  return out;
-}
-
-void CadFieldReader::readRangedValue(const RangeTypeReader* rangeTypeReader, RangedValue& out) const {
-  if (!field_->isRanged()) throw std::logic_error("Field does not have ranged values");
+const char* CadFieldReader::readRangedValue(const RangeTypeReader* rangeTypeReader, RangedValue& out) const {
+  if (!field_->isRanged()) return "Field does not have ranged values";
   out.text.clear();
   out.lowerBound.clear();
   out.upperBound.clear();
   out.rangeType = RangeType::Both;
-  readValue(value_);
-  if (value_.empty()) return;
+  if (const char* reason = readValue(value_)) return reason;
+  if (value_.empty()) return nullptr;
 
   const char16_t delimiter = static_cast<unsigned char>(field_->rangeDelimiter());
   const std::u16string_view value(value_);
@@ -34,14 +22,13 @@ void CadFieldReader::readRangedValue(const RangeTypeReader* rangeTypeReader, Ran
     out.lowerBound.assign(value);
     out.upperBound.assign(value);
   } else {
-    if (value.find(delimiter, first + 1) != std::u16string_view::npos)
-      throw std::logic_error("Ranged value has more than one delimiter");
+    if (value.find(delimiter, first + 1) != std::u16string_view::npos) return "Ranged value has more than one delimiter";
     out.lowerBound.assign(trimSpaces(value.substr(0, first)));
     out.upperBound.assign(trimSpaces(value.substr(first + 1)));
   }
-  if (out.lowerBound.empty()) throw std::logic_error("Lower bound of ranged value cannot be empty");
-  if (out.upperBound.empty()) throw std::logic_error("Upper bound of ranged value cannot be empty");
-  if (rangeTypeReader) out.rangeType = rangeTypeReader->readRangeType();
+  if (out.lowerBound.empty()) return "Lower bound of ranged value cannot be empty";
+  if (out.upperBound.empty()) return "Upper bound of ranged value cannot be empty";
+  return rangeTypeReader ? rangeTypeReader->readRangeType(out.rangeType) : nullptr;
 }
 
 FixedCadFieldReader::FixedCadFieldReader(FieldPtr field, std::shared_ptr<FixedCadLineReader> lineReader,
@@ -52,8 +39,11 @@ FixedCadFieldReader::FixedCadFieldReader(FieldPtr field, std::shared_ptr<FixedCa
     throw std::invalid_argument("Beginning column number cannot be greater than ending column number");
 }
 
-void FixedCadFieldReader::readValue(std::u16string& out) const {
-  cleanValue(lineReader_->columnsText(beginCol_, endCol_), collapse(), fold(), out);
+const char* FixedCadFieldReader::readValue(std::u16string& out) const {
+  std::u16string_view text;
+  if (const char* reason = lineReader_->columnsText(beginCol_, endCol_, text)) return reason;
+  cleanValue(text, collapse(), fold(), out);
+  return nullptr;
 }
 
 DelimitedCadFieldReader::DelimitedCadFieldReader(FieldPtr field, std::shared_ptr<DelimitedCadLineReader> lineReader,
@@ -62,8 +52,11 @@ DelimitedCadFieldReader::DelimitedCadFieldReader(FieldPtr field, std::shared_ptr
   if (position == 0) throw std::out_of_range("Position cannot be 0");
 }
 
-void DelimitedCadFieldReader::readValue(std::u16string& out) const {
-  cleanValue(lineReader_->columnText(position_), collapse(), fold(), out);
+const char* DelimitedCadFieldReader::readValue(std::u16string& out) const {
+  std::u16string_view text;
+  if (const char* reason = lineReader_->columnText(position_, text)) return reason;
+  cleanValue(text, collapse(), fold(), out);
+  return nullptr;
 }
 
 RangedNoDelimiterCadFieldReader::RangedNoDelimiterCadFieldReader(FieldPtr field,
@@ -71,20 +64,20 @@ RangedNoDelimiterCadFieldReader::RangedNoDelimiterCadFieldReader(FieldPtr field,
                                                                  std::shared_ptr<CadFieldReader> upperReader)
     : CadFieldReader(std::move(field)), lowerReader_(std::move(lowerReader)), upperReader_(std::move(upperReader)) {}
 
-void RangedNoDelimiterCadFieldReader::readValue(std::u16string&) const {
-  throw std::logic_error("Cannot get non-ranged value from ranged field reader");
+const char* RangedNoDelimiterCadFieldReader::readValue(std::u16string&) const {
+  return "Cannot get non-ranged value from ranged field reader";
 }
 
-void RangedNoDelimiterCadFieldReader::readRangedValue(const RangeTypeReader* rangeTypeReader,
-                                                      RangedValue& out) const {
-  if (!field_->isRanged()) throw std::logic_error("Field does not have ranged values");
+const char* RangedNoDelimiterCadFieldReader::readRangedValue(const RangeTypeReader* rangeTypeReader,
+                                                             RangedValue& out) const {
+  if (!field_->isRanged()) return "Field does not have ranged values";
   out.text.clear();
   out.rangeType = RangeType::Both;
-  lowerReader_->readValue(out.lowerBound);
-  upperReader_->readValue(out.upperBound);
+  if (const char* reason = lowerReader_->readValue(out.lowerBound)) return reason;
+  if (const char* reason = upperReader_->readValue(out.upperBound)) return reason;
   if (out.lowerBound.empty() != out.upperBound.empty())
-    throw std::logic_error("Upper and lower bounds of ranged value must both have values or must both be empty");
-  if (rangeTypeReader) out.rangeType = rangeTypeReader->readRangeType();
+    return "Upper and lower bounds of ranged value must both have values or must both be empty";
+  return rangeTypeReader ? rangeTypeReader->readRangeType(out.rangeType) : nullptr;
 }
 
 }  // namespace Kavo

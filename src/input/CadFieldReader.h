@@ -2,7 +2,9 @@
 // stored form: trimmed, inner whitespace collapsed (not for output-only fields), and folded to
 // uppercase unless the field is case-sensitive. For a ranged field they deliver the lower and
 // upper bound, split at the field's range delimiter or read from two columns, and the range type.
-// Readers keep no state between lines; their buffers are reused so a line allocates nothing.
+// Readers keep no state between lines; their buffers are reused so a line allocates nothing. A
+// value that cannot be read is a returned reason (see ReasonText.h), never an exception; only
+// building a reader with a bad placement throws.
 #pragma once
 
 #include <cstdint>
@@ -21,17 +23,16 @@ class CadFieldReader {
   explicit CadFieldReader(FieldPtr field) : field_(std::move(field)) {}
   virtual ~CadFieldReader() = default;
 
-  // The stored form of the value on the current line, into out (its capacity is reused).
-  virtual void readValue(std::u16string& out) const = 0;
-  std::u16string readValue() const;
+  // The stored form of the value on the current line, into out (its capacity is reused). Null,
+  // or the reason (the line reader's).
+  [[nodiscard]] virtual const char* readValue(std::u16string& out) const = 0;
 
   // Bounds and range type of a ranged field into out (text cleared). This version splits the
   // value at the field's range delimiter; an empty value gives empty bounds and Both without
-  // looking at the range-type column. Throws std::logic_error "Field does not have ranged values",
-  // "Ranged value has more than one delimiter", "Lower bound of ranged value cannot be empty",
-  // "Upper bound of ranged value cannot be empty".
-  virtual void readRangedValue(const RangeTypeReader* rangeTypeReader, RangedValue& out) const;
-  RangedValue readRangedValue(const RangeTypeReader* rangeTypeReader = nullptr) const;
+  // looking at the range-type column. Null, or the reason: the line reader's, the range-type
+  // reader's, "Field does not have ranged values", "Ranged value has more than one delimiter",
+  // "Lower bound of ranged value cannot be empty", "Upper bound of ranged value cannot be empty".
+  [[nodiscard]] virtual const char* readRangedValue(const RangeTypeReader* rangeTypeReader, RangedValue& out) const;
 
   const FieldPtr& field() const { return field_; }
 
@@ -53,8 +54,7 @@ class FixedCadFieldReader : public CadFieldReader {
   // std::invalid_argument "Beginning column number cannot be greater than ending column number".
   FixedCadFieldReader(FieldPtr field, std::shared_ptr<FixedCadLineReader> lineReader, std::uint32_t beginCol,
                       std::uint32_t endCol);
-  void readValue(std::u16string& out) const override;
-  using CadFieldReader::readValue;
+  [[nodiscard]] const char* readValue(std::u16string& out) const override;
 
  private:
   std::shared_ptr<FixedCadLineReader> lineReader_;
@@ -65,8 +65,7 @@ class DelimitedCadFieldReader : public CadFieldReader {
  public:
   // Throws std::out_of_range "Position cannot be 0".
   DelimitedCadFieldReader(FieldPtr field, std::shared_ptr<DelimitedCadLineReader> lineReader, std::uint32_t position);
-  void readValue(std::u16string& out) const override;
-  using CadFieldReader::readValue;
+  [[nodiscard]] const char* readValue(std::u16string& out) const override;
 
  private:
   std::shared_ptr<DelimitedCadLineReader> lineReader_;
@@ -78,14 +77,13 @@ class RangedNoDelimiterCadFieldReader : public CadFieldReader {
  public:
   RangedNoDelimiterCadFieldReader(FieldPtr field, std::shared_ptr<CadFieldReader> lowerReader,
                                   std::shared_ptr<CadFieldReader> upperReader);
-  // Always throws std::logic_error "Cannot get non-ranged value from ranged field reader".
-  void readValue(std::u16string& out) const override;
-  using CadFieldReader::readValue;
+  // Always the reason "Cannot get non-ranged value from ranged field reader".
+  [[nodiscard]] const char* readValue(std::u16string& out) const override;
   // Both bounds empty is an empty value (the range-type column is still read); only one of them
-  // empty throws std::logic_error "Upper and lower bounds of ranged value must both have values
-  // or must both be empty".
-  void readRangedValue(const RangeTypeReader* rangeTypeReader, RangedValue& out) const override;
-  using CadFieldReader::readRangedValue;
+  // empty is refused with "Upper and lower bounds of ranged value must both have values or must
+  // both be empty".
+  [[nodiscard]] const char* readRangedValue(const RangeTypeReader* rangeTypeReader,
+                                            RangedValue& out) const override;
 
  private:
   std::shared_ptr<CadFieldReader> lowerReader_, upperReader_;

@@ -1,8 +1,6 @@
 #include "input/CadLineReader.h"
 
-#include <boost/token_functions.hpp>
 #include <cstring>
-#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -38,34 +36,23 @@ const char16_t* findCsvSpecial(const char16_t* p, const char16_t* end) {
 
 }  // namespace
 
-std::u16string FixedCadLineReader::getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse) const {
-  std::u16string out;
-  getColumns(beginCol, endCol, collapse, out);
-  return out;
-}
-
-void FixedCadLineReader::getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse,
-                                    std::u16string& out) const {
-  takeTrimmed(columnsText(beginCol, endCol), collapse, out);
-}
-
-std::u16string_view FixedCadLineReader::columnsText(std::uint32_t beginCol, std::uint32_t endCol) const {
-  if (beginCol == 0 || endCol == 0) throw std::out_of_range("0 is not a valid column number");
-  if (endCol < beginCol) throw std::invalid_argument("Value of beginCol cannot be greater than endCol");
-  if (beginCol > line_.size()) throw std::out_of_range("Value of beginCol is greater than line length");
-  if (endCol > line_.size()) throw std::out_of_range("Value of endCol is greater than line length");
-  return std::u16string_view(line_).substr(beginCol - 1, endCol - beginCol + 1);
+const char* FixedCadLineReader::getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse,
+                                           std::u16string& out) const {
+  std::u16string_view text;
+  if (const char* reason = columnsText(beginCol, endCol, text)) return reason;
+  takeTrimmed(text, collapse, out);
+  return nullptr;
 }
 
 // Splits like boost's escaped_list_separator with escape '\\', separator ',' and quote '"', in
 // one pass without a string per column: a backslash escapes n (a line feed), the quote, the comma
 // or itself; a quote toggles quoting and is dropped; a comma outside quotes ends a column, and a
-// comma at the end leaves one more empty column. A bad escape throws the tokenizer's own
-// escaped_list_error after the columns before it were stored.
-void DelimitedCadLineReader::splitCsv(std::u16string_view line) {
+// comma at the end leaves one more empty column. A bad escape returns the tokenizer's own error
+// text after the columns before it were stored.
+const char* DelimitedCadLineReader::splitCsv(std::u16string_view line) {
   const char16_t* p = line.data();
   const char16_t* const end = p + line.size();
-  if (p == end) return;
+  if (p == end) return nullptr;
   text_.resize(line.size());  // the columns never grow: escapes and quotes only shrink them
   char16_t* const out = text_.data();
   std::size_t o = 0, begin = 0;
@@ -84,7 +71,7 @@ void DelimitedCadLineReader::splitCsv(std::u16string_view line) {
     if (c == u'\\') {
       if (p == end) {
         text_.resize(begin);
-        throw boost::escaped_list_error("cannot end with escape");
+        return "cannot end with escape";
       }
       const char16_t e = *p++;
       if (e == u'n') {
@@ -93,7 +80,7 @@ void DelimitedCadLineReader::splitCsv(std::u16string_view line) {
         out[o++] = e;
       } else {
         text_.resize(begin);
-        throw boost::escaped_list_error("unknown escape sequence");
+        return "unknown escape sequence";
       }
     } else if (c == u',') {
       if (inQuote) {
@@ -113,13 +100,14 @@ void DelimitedCadLineReader::splitCsv(std::u16string_view line) {
     }
   }
   text_.resize(o);
+  return nullptr;
 }
 
-void DelimitedCadLineReader::setLine(std::u16string_view line) {
+LineCheck DelimitedCadLineReader::setLine(std::u16string_view line) {
   text_.clear();
   spans_.clear();
   if (delimiter_ == ',') {
-    splitCsv(line);
+    if (const char* reason = splitCsv(line)) return {reason, nullptr};
   } else {
     text_.assign(line);
     const char16_t delimiter = static_cast<unsigned char>(delimiter_);
@@ -135,26 +123,16 @@ void DelimitedCadLineReader::setLine(std::u16string_view line) {
   if (expectedColumnCount_ == 0) {
     expectedColumnCount_ = spans_.size();
   } else if (spans_.size() != expectedColumnCount_) {
-    throw std::invalid_argument(
-        "Number of delimiters in line does not equal number of delimiters in first non-comment line");
+    return {nullptr, "Number of delimiters in line does not equal number of delimiters in first non-comment line"};
   }
+  return {};
 }
 
-std::u16string DelimitedCadLineReader::getColumn(std::uint32_t position, bool collapse) const {
-  std::u16string out;
-  getColumn(position, collapse, out);
-  return out;
-}
-
-void DelimitedCadLineReader::getColumn(std::uint32_t position, bool collapse, std::u16string& out) const {
-  takeTrimmed(columnText(position), collapse, out);
-}
-
-std::u16string_view DelimitedCadLineReader::columnText(std::uint32_t position) const {
-  if (position > spans_.size()) throw std::out_of_range("Position is greater than number of columns");
-  if (position == 0) throw std::out_of_range("Position cannot be 0");
-  const Span& s = spans_[position - 1];
-  return std::u16string_view(text_).substr(s.begin, s.size);
+const char* DelimitedCadLineReader::getColumn(std::uint32_t position, bool collapse, std::u16string& out) const {
+  std::u16string_view text;
+  if (const char* reason = columnText(position, text)) return reason;
+  takeTrimmed(text, collapse, out);
+  return nullptr;
 }
 
 }  // namespace Kavo

@@ -1,7 +1,8 @@
 // Line readers of address files: they hold the current line and hand column text to the field
 // readers. A fixed-width reader cuts column ranges out of the line; a delimited reader splits the
 // line once when it takes it. Columns and positions are 1-based and count UTF-16 code units. The
-// readers reuse their buffers, so taking a line allocates nothing once they have grown.
+// readers reuse their buffers, so taking a line allocates nothing once they have grown. A line or
+// column that cannot be read is a returned reason (see ReasonText.h), never an exception.
 #pragma once
 
 #include <cstddef>
@@ -12,25 +13,43 @@
 
 namespace Kavo {
 
+// What taking a line found; both null for a line without fault.
+struct LineCheck {
+  const char* refusal = nullptr;  // the line cannot be read at all
+  const char* warning = nullptr;  // the line is read, but differs from the file's first line
+};
+
 class CadLineReader {
  public:
   virtual ~CadLineReader() = default;
-  virtual void setLine(std::u16string_view line) = 0;
+  [[nodiscard]] virtual LineCheck setLine(std::u16string_view line) = 0;
 };
 
 class FixedCadLineReader : public CadLineReader {
  public:
-  void setLine(std::u16string_view line) override { line_.assign(line); }
+  // Every line is taken as it is.
+  [[nodiscard]] LineCheck setLine(std::u16string_view line) override {
+    line_.assign(line);
+    return {};
+  }
 
-  // Units beginCol to endCol (inclusive), trimmed, and with whitespace runs collapsed when
-  // `collapse` is set. Throws std::out_of_range "0 is not a valid column number",
-  // std::invalid_argument "Value of beginCol cannot be greater than endCol", std::out_of_range
-  // "Value of beginCol is greater than line length" / "Value of endCol is greater than line length".
-  std::u16string getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse) const;
-  // The same into `out`, whose capacity is reused.
-  void getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse, std::u16string& out) const;
-  // The untrimmed units beginCol to endCol, valid until the next setLine; the same errors.
-  std::u16string_view columnsText(std::uint32_t beginCol, std::uint32_t endCol) const;
+  // Units beginCol to endCol (inclusive) into out (its capacity is reused), trimmed, and with
+  // whitespace runs collapsed when `collapse` is set. Null, or the reason: "0 is not a valid
+  // column number", "Value of beginCol cannot be greater than endCol", "Value of beginCol is
+  // greater than line length", "Value of endCol is greater than line length".
+  [[nodiscard]] const char* getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse,
+                                       std::u16string& out) const;
+  // The untrimmed units beginCol to endCol into text, valid until the next setLine; the same
+  // reasons. Inline: the field readers call it for every value.
+  [[nodiscard]] const char* columnsText(std::uint32_t beginCol, std::uint32_t endCol,
+                                        std::u16string_view& text) const {
+    if (beginCol == 0 || endCol == 0) return "0 is not a valid column number";
+    if (endCol < beginCol) return "Value of beginCol cannot be greater than endCol";
+    if (beginCol > line_.size()) return "Value of beginCol is greater than line length";
+    if (endCol > line_.size()) return "Value of endCol is greater than line length";
+    text = std::u16string_view(line_).substr(beginCol - 1, endCol - beginCol + 1);
+    return nullptr;
+  }
 
   const std::u16string& line() const { return line_; }
 
@@ -44,20 +63,27 @@ class DelimitedCadLineReader : public CadLineReader {
   explicit DelimitedCadLineReader(char delimiter) : delimiter_(delimiter) {}
 
   // Splits the line into columns. A comma splits like a CSV line: double quotes group, a backslash
-  // escapes (\n, \", \, and \\; anything else throws the tokenizer's escaped_list_error "unknown
-  // escape sequence", a backslash at the end "cannot end with escape"; columns split so far stay).
-  // Any other delimiter splits at every occurrence, without quoting. The first line sets the
-  // expected column count; a later line with another count keeps its columns and throws
-  // std::invalid_argument "Number of delimiters in line does not equal number of delimiters in
-  // first non-comment line".
-  void setLine(std::u16string_view line) override;
+  // escapes (\n, \", \, and \\); anything else refuses the line with the tokenizer's texts
+  // "unknown escape sequence", or "cannot end with escape" for a backslash at the end (the columns
+  // split so far stay, the column count is not checked). Any other delimiter splits at every
+  // occurrence, without quoting. The first line sets the expected column count; a later line with
+  // another count keeps its columns and is read on with the warning "Number of delimiters in line
+  // does not equal number of delimiters in first non-comment line".
+  [[nodiscard]] LineCheck setLine(std::u16string_view line) override;
 
-  // Column `position`, trimmed and, when `collapse` is set, collapsed. Throws std::out_of_range
-  // "Position is greater than number of columns" (position 0 is refused by the field readers).
-  std::u16string getColumn(std::uint32_t position, bool collapse) const;
-  void getColumn(std::uint32_t position, bool collapse, std::u16string& out) const;
-  // The untrimmed text of column `position`, valid until the next setLine; the same errors.
-  std::u16string_view columnText(std::uint32_t position) const;
+  // Column `position` into out, trimmed and, when `collapse` is set, collapsed. Null, or the
+  // reason "Position is greater than number of columns" ("Position cannot be 0" for position 0,
+  // which the field readers refuse when they are built).
+  [[nodiscard]] const char* getColumn(std::uint32_t position, bool collapse, std::u16string& out) const;
+  // The untrimmed text of column `position`, valid until the next setLine; the same reasons.
+  // Inline: the field readers call it for every value.
+  [[nodiscard]] const char* columnText(std::uint32_t position, std::u16string_view& text) const {
+    if (position > spans_.size()) return "Position is greater than number of columns";
+    if (position == 0) return "Position cannot be 0";
+    const Span& s = spans_[position - 1];
+    text = std::u16string_view(text_.data() + s.begin, s.size);
+    return nullptr;
+  }
 
   char delimiter() const { return delimiter_; }
   std::size_t columnCount() const { return spans_.size(); }
@@ -68,7 +94,8 @@ class DelimitedCadLineReader : public CadLineReader {
     std::size_t begin, size;
   };
 
-  void splitCsv(std::u16string_view line);
+  // Null, or the reason of a bad escape.
+  const char* splitCsv(std::u16string_view line);
 
   char delimiter_;
   std::u16string text_;       // the columns' text, one after the other

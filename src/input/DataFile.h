@@ -1,12 +1,12 @@
 // Helpers shared by the loaders of address, alias and word-list files: where a data file lies,
-// the size-and-date line logged for it, comment lines and the console progress text.
+// the size-and-date line logged for it, comment lines and the console progress text. The line
+// loop itself is DataFileLines.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "input/TextFileReader.h"
 #include "log/KavoLog.h"
 
 namespace Kavo {
@@ -27,27 +27,6 @@ std::u16string widenSingleByte(std::u16string_view text);
 // Whether line is a comment: prefix not empty and line starts with exactly it.
 inline bool isCommentLine(std::u16string_view line, std::u16string_view prefix) {
   return !prefix.empty() && line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
-}
-
-// Opens a data file, sets its encoding (attribute text) and reads the first line into line
-// (a std::u16string or a std::u16string_view into the reader). Returns false after logging
-// "Cannot open <path>" or "Fatal error reading first line: <reason>"; encoding errors propagate.
-// haveLine tells whether there was a first line.
-template <class Line>
-bool openDataFile(Log& log, TextFileReader& reader, const std::u16string& path, const std::string& charEncoding,
-                  Line& line, bool& haveLine) {
-  if (!reader.open(path)) {
-    log.CreateLogLine(LogLevel::Error) << "Cannot open " << path;
-    return false;
-  }
-  applyCharEncoding(log, reader, charEncoding);
-  try {
-    haveLine = reader.readLine(line);
-  } catch (const std::exception& e) {
-    log.CreateLogLine(LogLevel::Error) << "Fatal error reading first line: " << e.what();
-    return false;
-  }
-  return true;
 }
 
 // Writes "...Nk lines read...\t\r" (N = lineNumber / 1000) to standard output, so that the next

@@ -1,6 +1,7 @@
 #include "input/LineMeasurements.h"
 
 #include "input/CharRules.h"
+#include "platform/CharClasses.h"
 #include "platform/CharClassesTables.h"
 
 namespace Kavo {
@@ -10,17 +11,25 @@ LineMeasurements::LineMeasurements(const std::vector<Field*>& fields) {
   for (Field* field : fields) slots_.emplace_back(field);
 }
 
-void LineMeasurements::stageNewValue(Slot& slot, std::u16string_view value) {
-  slot.measure = measureAndCheck(value);
-  slot.values[slot.committed ^ 1].assign(value);
-  slot.staged = true;
+const char* LineMeasurements::refuseUnprintable(std::u16string_view value) {
+  for (char16_t c : value)
+    if (!isPrintChar(c)) return reason_.withHexUnit("Field contains unprintable character 0x", c);
+  return nullptr;  // not reached: the caller saw an unprintable unit
 }
 
-void LineMeasurements::stageRange(std::size_t i, std::u16string_view lower, std::u16string_view upper) {
-  Slot& slot = slots_[i];
-  slot.measure = measureAndCheck(lower);
-  slot.upper = measureAndCheck(upper);
+const char* LineMeasurements::stageNewValue(Slot& slot, std::u16string_view value) {
+  if (const char* reason = measureAndCheck(value, slot.measure)) return reason;
+  slot.values[slot.committed ^ 1].assign(value);
   slot.staged = true;
+  return nullptr;
+}
+
+const char* LineMeasurements::stageRange(std::size_t i, std::u16string_view lower, std::u16string_view upper) {
+  Slot& slot = slots_[i];
+  if (const char* reason = measureAndCheck(lower, slot.measure)) return reason;
+  if (const char* reason = measureAndCheck(upper, slot.upper)) return reason;
+  slot.staged = true;
+  return nullptr;
 }
 
 void LineMeasurements::commit(std::set<char16_t>& nonOcr) {

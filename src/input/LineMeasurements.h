@@ -2,7 +2,8 @@
 // back until the line is accepted. The loader stages each value as it reads it; an accepted line
 // is committed, a rejected one (a later field fails) is discarded and leaves the statistics and
 // the set exactly as they were. Built once per file; its buffers are reused for every line, so
-// staging allocates only while they grow to the needs of the longest values.
+// staging allocates only while they grow to the needs of the longest values. A refused value is a
+// returned reason (see ReasonText.h), never an exception.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 
 #include "definition/Field.h"
 #include "input/CharRules.h"
+#include "input/ReasonText.h"
 #include "platform/Text.h"
 
 namespace Kavo {
@@ -22,18 +24,20 @@ class LineMeasurements {
   // One staging slot per field reader of the file: fields[i] is the field of slot i.
   explicit LineMeasurements(const std::vector<Field*>& fields);
 
-  // Checks the characters of a value of slot i (as checkValueCharacters: an unprintable unit
-  // throws std::invalid_argument) and stages what it adds to the statistics. A value equal to the
-  // slot's last committed value adds nothing new and is not looked at again: streets, cities and
-  // ZIP codes repeat over many lines in a row.
-  void stageValue(std::size_t i, std::u16string_view value) {
+  // Checks the characters of a value of slot i (as checkValueCharacters) and stages what it adds
+  // to the statistics. Null, or the reason "Field contains unprintable character 0x...." for an
+  // unprintable unit (valid until the next stage call). A value equal to the slot's last
+  // committed value adds nothing new and is not looked at again: streets, cities and ZIP codes
+  // repeat over many lines in a row.
+  [[nodiscard]] const char* stageValue(std::size_t i, std::u16string_view value) {
     Slot& slot = slots_[i];
-    if (!sameText(value, slot.values[slot.committed])) stageNewValue(slot, value);
+    if (sameText(value, slot.values[slot.committed])) return nullptr;
+    return stageNewValue(slot, value);
   }
 
   // The same for a ranged value of slot i: both bounds are checked, the lower bound goes into the
   // statistics and the upper bound's length only raises maxLength.
-  void stageRange(std::size_t i, std::u16string_view lower, std::u16string_view upper);
+  [[nodiscard]] const char* stageRange(std::size_t i, std::u16string_view lower, std::u16string_view upper);
 
   // The line was accepted: folds everything staged since the last commit or discard into the
   // fields and into nonOcr.
@@ -56,18 +60,23 @@ class LineMeasurements {
     unsigned committed = 0;  // index of the last committed value
   };
 
-  // Measures a value and checks its characters, staging its non-OCR units. The character check
-  // and the statistics both look at every unit: the value is measured once and the check runs
-  // only when some unit is not an OCR character. Inline: it runs for every new value.
-  ValueMeasure measureAndCheck(std::u16string_view value) {
-    const ValueMeasure measure = Field::measureValue(value);
-    if (!(measure.allFlags & CharTables::kOcr)) checkValueCharacters(value, nonOcr_);
-    return measure;
+  // Measures a value into measure and checks its characters, staging its non-OCR units; null or
+  // the reason. The character check and the statistics both look at every unit: the value is
+  // measured once and the check runs only when some unit is not an OCR character. Inline: it
+  // runs for every new value.
+  const char* measureAndCheck(std::u16string_view value, ValueMeasure& measure) {
+    measure = Field::measureValue(value);
+    if (measure.allFlags & CharTables::kOcr) return nullptr;
+    if (!(measure.allFlags & CharTables::kPrint)) return refuseUnprintable(value);
+    checkValueCharacters(value, nonOcr_);  // every unit is printable: only collects
+    return nullptr;
   }
-  void stageNewValue(Slot& slot, std::u16string_view value);
+  const char* refuseUnprintable(std::u16string_view value);
+  const char* stageNewValue(Slot& slot, std::u16string_view value);
 
   std::vector<Slot> slots_;
   std::u16string nonOcr_;  // the staged values' non-OCR units, repeats included
+  ReasonText reason_;
 };
 
 }  // namespace Kavo

@@ -1,8 +1,8 @@
 #include "input/RangeTypeReader.h"
 
 #include <stdexcept>
-#include <string>
 
+#include "input/CharRules.h"
 #include "platform/CharClasses.h"
 
 namespace Kavo {
@@ -15,23 +15,32 @@ RangeTypeReader::RangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t b
     throw std::invalid_argument("Range type char must be an alpha, digit, punctuation, or space character");
 }
 
-RangeType RangeTypeReader::rangeTypeOf(char16_t c) const {
-  if (c == evenChar_) return RangeType::Even;
-  if (c == oddChar_) return RangeType::Odd;
-  if (c == bothChar_ || c == u' ') return RangeType::Both;
-  std::string message = "\"";
-  message += static_cast<char>(c & 0xFF);
-  message += "\" is not a valid range type";
-  throw std::invalid_argument(message);
+const char* RangeTypeReader::rangeTypeOf(char16_t c, RangeType& type) const {
+  if (c == evenChar_) {
+    type = RangeType::Even;
+  } else if (c == oddChar_) {
+    type = RangeType::Odd;
+  } else if (c == bothChar_ || c == u' ') {
+    type = RangeType::Both;
+  } else {
+    return reason_.quoted(static_cast<char>(c & 0xFF), " is not a valid range type");
+  }
+  return nullptr;
 }
 
 FixedRangeTypeReader::FixedRangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t bothChar,
                                            std::shared_ptr<FixedCadLineReader> lineReader, std::uint32_t column)
     : RangeTypeReader(evenChar, oddChar, bothChar), lineReader_(std::move(lineReader)), column_(column) {}
 
-RangeType FixedRangeTypeReader::readRangeType() const {
-  lineReader_->getColumns(column_, column_, true, text_);
-  return typeOfColumn();
+const char* RangeTypeReader::typeOfColumn(std::u16string_view column, RangeType& type) const {
+  const std::u16string_view trimmed = trimSpaces(column);
+  return rangeTypeOf(trimmed.empty() ? u' ' : trimmed[0], type);
+}
+
+const char* FixedRangeTypeReader::readRangeType(RangeType& type) const {
+  std::u16string_view column;
+  if (const char* reason = lineReader_->columnsText(column_, column_, column)) return reason;
+  return typeOfColumn(column, type);
 }
 
 DelimitedRangeTypeReader::DelimitedRangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t bothChar,
@@ -41,9 +50,10 @@ DelimitedRangeTypeReader::DelimitedRangeTypeReader(char16_t evenChar, char16_t o
   if (position == 0) throw std::out_of_range("Position cannot be 0");
 }
 
-RangeType DelimitedRangeTypeReader::readRangeType() const {
-  lineReader_->getColumn(position_, true, text_);
-  return typeOfColumn();
+const char* DelimitedRangeTypeReader::readRangeType(RangeType& type) const {
+  std::u16string_view column;
+  if (const char* reason = lineReader_->columnText(position_, column)) return reason;
+  return typeOfColumn(column, type);
 }
 
 }  // namespace Kavo

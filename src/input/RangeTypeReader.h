@@ -1,6 +1,7 @@
 // Range-type readers: read the column of an address line that tells whether a ranged value covers
 // even, odd or all numbers. The column's first character is compared, without folding, with the
-// three characters the address file declares; a space or an empty column means Both.
+// three characters the address file declares; a space or an empty column means Both. Reading a
+// line returns a reason instead of throwing (see ReasonText.h).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "definition/RangeType.h"
 #include "input/CadLineReader.h"
+#include "input/ReasonText.h"
 
 namespace Kavo {
 
@@ -20,23 +22,25 @@ class RangeTypeReader {
   RangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t bothChar);
   virtual ~RangeTypeReader() = default;
 
-  // The range type on the current line; line reader errors propagate.
-  virtual RangeType readRangeType() const = 0;
+  // The range type on the current line into type. Null, or the reason: the line reader's, or
+  // that of rangeTypeOf.
+  [[nodiscard]] virtual const char* readRangeType(RangeType& type) const = 0;
 
-  // Even, Odd or Both for c; otherwise std::invalid_argument "\"c\" is not a valid range type".
-  RangeType rangeTypeOf(char16_t c) const;
+  // Even, Odd or Both for c into type; otherwise the reason "\"c\" is not a valid range type"
+  // (c's low 8 bits as one narrow character), valid until the next read of this reader.
+  [[nodiscard]] const char* rangeTypeOf(char16_t c, RangeType& type) const;
 
   char16_t evenChar() const { return evenChar_; }
   char16_t oddChar() const { return oddChar_; }
   char16_t bothChar() const { return bothChar_; }
 
  protected:
-  // The type of the first unit of an already trimmed column text.
-  RangeType typeOfColumn() const { return rangeTypeOf(text_.empty() ? u' ' : text_[0]); }
-
-  mutable std::u16string text_;  // column text, reused for every line
+  // The type of the column's first unit after trimming (collapsing, which the column is read
+  // with, never changes that unit).
+  const char* typeOfColumn(std::u16string_view column, RangeType& type) const;
 
  private:
+  mutable ReasonText reason_;
   char16_t evenChar_, oddChar_, bothChar_;
 };
 
@@ -45,7 +49,7 @@ class FixedRangeTypeReader : public RangeTypeReader {
   // Column 0 is accepted here; every line then fails in the line reader.
   FixedRangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t bothChar,
                        std::shared_ptr<FixedCadLineReader> lineReader, std::uint32_t column);
-  RangeType readRangeType() const override;
+  [[nodiscard]] const char* readRangeType(RangeType& type) const override;
 
  private:
   std::shared_ptr<FixedCadLineReader> lineReader_;
@@ -57,7 +61,7 @@ class DelimitedRangeTypeReader : public RangeTypeReader {
   // Position 0 throws std::out_of_range "Position cannot be 0".
   DelimitedRangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t bothChar,
                            std::shared_ptr<DelimitedCadLineReader> lineReader, std::uint32_t position);
-  RangeType readRangeType() const override;
+  [[nodiscard]] const char* readRangeType(RangeType& type) const override;
 
  private:
   std::shared_ptr<DelimitedCadLineReader> lineReader_;

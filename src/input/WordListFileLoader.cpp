@@ -5,7 +5,7 @@
 
 #include "input/CharRules.h"
 #include "input/DataFile.h"
-#include "input/TextFileReader.h"
+#include "input/DataFileLines.h"
 #include "definition/DirectoryDefinition.h"
 #include "input/DefinitionElements.h"
 #include "platform/Text.h"
@@ -17,55 +17,29 @@ namespace {
 
 constexpr std::size_t kMaxWordLength = 64;
 
-void prepareWord(std::u16string& line) {
-  trimSpaces(line);
-  collapseSpaces(line);
-  foldValue(line);
-}
-
 }  // namespace
 
 bool readWordListFile(Log& log, const std::u16string& path, const std::u16string& commentPrefix,
                       const std::string& charEncoding, const FieldPtr& field, std::int32_t recordLimit,
                       DbCreator& sink) {
-  TextFileReader reader;
-  std::u16string line;
-  bool haveLine = false;
-  if (!openDataFile(log, reader, path, charEncoding, line, haveLine)) return false;
-  prepareWord(line);
+  DataFileLines lines(log, LineForm::kWord, commentPrefix, recordLimit);
+  if (!lines.open(path, charEncoding)) return false;
 
   std::set<std::u16string> words;
-  const std::uint32_t limit = static_cast<std::uint32_t>(recordLimit);
-  std::uint32_t lineNumber = 0;
-  while (haveLine && words.size() < limit) {
-    ++lineNumber;
-    if (lineNumber % 1000 == 0) writeProgress(lineNumber);
-    if (!line.empty() && !isCommentLine(line, commentPrefix)) {
-      if (line.size() > kMaxWordLength) {
-        log.CreateLogLine(LogLevel::Error) << "Word list value on line " << lineNumber
-                                           << " cannot be longer than 64 characters";
-        return false;
-      }
-      field->updateStatistics(line);
-      words.insert(line);  // a node is made only for a new word
-    }
-    try {
-      haveLine = reader.readLine(line);
-    } catch (const std::exception& e) {
-      log.CreateLogLine(LogLevel::Error) << "Fatal error reading line " << lineNumber + 1 << ": " << e.what();
+  std::u16string word;
+  for (std::u16string_view line; lines.next(line);) {
+    if (line.size() > kMaxWordLength) {
+      log.CreateLogLine(LogLevel::Error) << "Word list value on line " << lines.lineNumber()
+                                         << " cannot be longer than 64 characters";
       return false;
     }
-    prepareWord(line);
+    field->updateStatistics(line);
+    word.assign(line);
+    if (words.insert(word).second) lines.countRecord();  // a node is made only for a new word
   }
-
-  if (!words.empty()) {
-    sink.addWordList(field, words);
-    log.CreateLogLine(LogLevel::Info) << "Read " << words.size() << " field values from " << lineNumber << " lines";
-    return true;
-  }
-  log.CreateLogLine(LogLevel::Error) << "No field values were read from " << lineNumber << " line"
-                                     << (lineNumber == 1 ? "" : "s");
-  return false;
+  if (lines.failed()) return false;
+  if (!words.empty()) sink.addWordList(field, words);
+  return lines.logSummary("field values");
 }
 
 bool loadWordListFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {

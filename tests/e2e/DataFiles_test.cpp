@@ -70,3 +70,28 @@ TEST_F(E2eTest, DefinitionInAnotherFolderKeepsEveryFileBesideIt) {
     EXPECT_TRUE(fs::exists(path(name))) << name;
   EXPECT_FALSE(fs::exists(path("TamsicLog_latest.txt")));
 }
+
+// Every kind of data file shows the console progress every 10,000 lines (blank lines count).
+TEST_F(E2eTest, AliasAndWordListFilesShowProgressEveryTenThousandLines) {
+  useFixture("city");
+  writeFile(path("city_aliases.txt"), readFile(path("city_aliases.txt")) + std::string(20000, '\n'));
+  writeFile(path("city_types.txt"), readFile(path("city_types.txt")) + std::string(10000, '\n'));
+  RunResult r = run({"--definition", "city.xml", "--patterns", "city_Patterns.xml", "--validate"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(logHas("I Read 3 alias records from 20003 lines"));
+  EXPECT_TRUE(logHas("I Read 4 field values from 10005 lines"));
+
+  const std::string ten = "...10k lines read...\t\r", twenty = "...20k lines read...\t\r";
+  const std::size_t aliases = r.out.find("Loading delimited alias file");
+  const std::size_t words = r.out.find("Loading field word list file");
+  ASSERT_NE(aliases, std::string::npos);
+  ASSERT_NE(words, std::string::npos);
+  const std::size_t aliasTen = r.out.find(ten, aliases);
+  EXPECT_LT(aliasTen, words);
+  EXPECT_LT(r.out.find(twenty, aliases), words);
+  const std::size_t wordTen = r.out.find(ten, aliasTen + 1);
+  EXPECT_GT(wordTen, words);
+  EXPECT_NE(wordTen, std::string::npos);
+  EXPECT_EQ(r.out.find(ten), aliasTen);  // the few address lines show none
+  EXPECT_EQ(r.out.find(twenty, words), std::string::npos);
+}

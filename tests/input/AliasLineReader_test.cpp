@@ -25,13 +25,11 @@ std::string what(const std::function<void()>& f) {
 
 // "CANONICAL=alias|alias" or the error text.
 std::string parse(const AliasLineReader& reader, std::u16string_view line) {
-  std::string result;
-  std::string error = what([&] {
-    AliasLine parsed = reader.parseAliasLine(line);
-    result = toNarrow(parsed.canonical) + "=";
-    for (size_t i = 0; i < parsed.aliases.size(); ++i) result += (i ? "|" : "") + toNarrow(parsed.aliases[i]);
-  });
-  return error.empty() ? result : error;
+  AliasLine parsed;
+  if (const char* reason = reader.parseAliasLine(line, parsed)) return reason;
+  std::string result = toNarrow(parsed.canonical) + "=";
+  for (size_t i = 0; i < parsed.aliases.size(); ++i) result += (i ? "|" : "") + toNarrow(parsed.aliases[i]);
+  return result;
 }
 
 TEST(AliasLineReader, FixedConstructionChecks) {
@@ -78,6 +76,7 @@ TEST(AliasLineReader, FixedLines) {
       {&single, u"main", "Value of aliasBeginCol is greater than line length"},
       {&single, u"", "Value of canonicalBeginCol is greater than line length"},
       {&single, u"ma\tn\x01 mn", "Alias definition contains unprintable character 0x0001"},
+      {&list, u"main  a;b\x7f", "Alias definition contains unprintable character 0x007f"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(*c.reader, c.line), c.expected) << toNarrow(c.line);
 
@@ -112,9 +111,9 @@ TEST(AliasLineReader, DelimitedLines) {
 TEST(AliasLineReader, ReusedLineKeepsOnlyCurrentAliases) {
   DelimitedAliasLineReader list(field(), ';', '=');
   AliasLine parsed;
-  list.parseAliasLine(u"a=b;c;d", parsed);
+  ASSERT_EQ(list.parseAliasLine(u"a=b;c;d", parsed), nullptr);
   ASSERT_EQ(parsed.aliases.size(), 3u);
-  list.parseAliasLine(u"x=y", parsed);
+  ASSERT_EQ(list.parseAliasLine(u"x=y", parsed), nullptr);
   ASSERT_EQ(parsed.aliases.size(), 1u);
   EXPECT_EQ(parsed.canonical, u"X");
   EXPECT_EQ(parsed.aliases[0], u"Y");

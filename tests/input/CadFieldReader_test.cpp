@@ -26,6 +26,26 @@ std::string what(const std::function<void()>& f) {
   return "";
 }
 
+// The value, or "<reason>" when the reader refuses it.
+std::u16string valueOf(const CadFieldReader& reader) {
+  std::u16string out;
+  if (const char* reason = reader.readValue(out)) return u"<" + toWide(reason) + u">";
+  return out;
+}
+
+// The reason a ranged value is refused, or "".
+std::string refusal(const CadFieldReader& reader, const RangeTypeReader* type = nullptr) {
+  RangedValue v;
+  const char* reason = reader.readRangedValue(type, v);
+  return reason ? reason : "";
+}
+
+RangedValue rangedOf(const CadFieldReader& reader, const RangeTypeReader* type = nullptr) {
+  RangedValue v;
+  EXPECT_EQ(reader.readRangedValue(type, v), nullptr);
+  return v;
+}
+
 TEST(CadFieldReader, ConstructionChecks) {
   auto fixed = std::make_shared<FixedCadLineReader>();
   auto delimited = std::make_shared<DelimitedCadLineReader>('|');
@@ -53,27 +73,29 @@ TEST(CadFieldReader, ValueIsTrimmedCollapsedAndFolded) {
   };
   for (const Case& c : cases) {
     auto line = std::make_shared<DelimitedCadLineReader>('|');
-    line->setLine(std::u16string(u"x|") + c.column);
+    (void)line->setLine(std::u16string(u"x|") + c.column);
     DelimitedCadFieldReader reader(valueField(c.caseSensitive, c.outputOnly), line, 2);
-    EXPECT_EQ(reader.readValue(), c.expected) << toNarrow(c.column);
+    EXPECT_EQ(valueOf(reader), c.expected) << toNarrow(c.column);
 
     auto fixedLine = std::make_shared<FixedCadLineReader>();
     const std::u16string text = std::u16string(u"x") + c.column;
-    fixedLine->setLine(text);
+    (void)fixedLine->setLine(text);
     FixedCadFieldReader fixed(valueField(c.caseSensitive, c.outputOnly), fixedLine, 2,
                               static_cast<std::uint32_t>(text.size()));
-    EXPECT_EQ(fixed.readValue(), c.expected) << toNarrow(c.column);
+    EXPECT_EQ(valueOf(fixed), c.expected) << toNarrow(c.column);
   }
 }
 
-TEST(CadFieldReader, LineReaderErrorsPropagate) {
+TEST(CadFieldReader, LineReaderReasonsPassThrough) {
   auto fixed = std::make_shared<FixedCadLineReader>();
-  fixed->setLine(u"12345678901");
-  EXPECT_EQ(what([&] { FixedCadFieldReader(valueField(), fixed, 10, 12).readValue(); }),
-            "Value of endCol is greater than line length");
+  (void)fixed->setLine(u"12345678901");
+  EXPECT_EQ(valueOf(FixedCadFieldReader(valueField(), fixed, 10, 12)), u"<Value of endCol is greater than line length>");
   auto delimited = std::make_shared<DelimitedCadLineReader>('|');
-  delimited->setLine(u"a|b");
-  EXPECT_EQ(what([&] { DelimitedCadFieldReader(valueField(), delimited, 3).readValue(); }),
+  (void)delimited->setLine(u"a|b");
+  EXPECT_EQ(valueOf(DelimitedCadFieldReader(valueField(), delimited, 3)),
+            u"<Position is greater than number of columns>");
+  // The ranged readers hand the line reader's reason on as well.
+  EXPECT_EQ(refusal(DelimitedCadFieldReader(rangedField('-'), delimited, 3)),
             "Position is greater than number of columns");
 }
 
@@ -97,31 +119,27 @@ TEST(CadFieldReader, RangedValueSplitAtDelimiter) {
   };
   for (const Case& c : cases) {
     auto line = std::make_shared<DelimitedCadLineReader>('|');
-    line->setLine(std::u16string(c.column) + u"|Z");
+    (void)line->setLine(std::u16string(c.column) + u"|Z");
     DelimitedCadFieldReader reader(rangedField('-'), line, 1);
     // An invalid range-type column shows that it is read only for a non-empty value.
     DelimitedRangeTypeReader type(u'E', u'O', u'B', line, 2);
     if (*c.error) {
-      EXPECT_EQ(what([&] { reader.readRangedValue(); }), c.error) << toNarrow(c.column);
+      EXPECT_EQ(refusal(reader), c.error) << toNarrow(c.column);
       continue;
     }
-    const RangedValue v = reader.readRangedValue();
+    const RangedValue v = rangedOf(reader);
     EXPECT_EQ(v.lowerBound, c.lower);
     EXPECT_EQ(v.upperBound, c.upper);
     EXPECT_EQ(v.rangeType, RangeType::Both);
     EXPECT_TRUE(v.text.empty());
-    if (v.lowerBound.empty())
-      EXPECT_NO_THROW(reader.readRangedValue(&type));
-    else
-      EXPECT_EQ(what([&] { reader.readRangedValue(&type); }), "\"Z\" is not a valid range type");
+    EXPECT_EQ(refusal(reader, &type), v.lowerBound.empty() ? "" : "\"Z\" is not a valid range type");
   }
 }
 
 TEST(CadFieldReader, RangedValueOfNonRangedFieldRefused) {
   auto line = std::make_shared<DelimitedCadLineReader>('|');
-  line->setLine(u"1-2");
-  EXPECT_EQ(what([&] { DelimitedCadFieldReader(valueField(), line, 1).readRangedValue(); }),
-            "Field does not have ranged values");
+  (void)line->setLine(u"1-2");
+  EXPECT_EQ(refusal(DelimitedCadFieldReader(valueField(), line, 1)), "Field does not have ranged values");
 }
 
 TEST(CadFieldReader, SeparateBoundColumns) {
@@ -142,39 +160,39 @@ TEST(CadFieldReader, SeparateBoundColumns) {
   };
   for (const Case& c : cases) {
     auto line = std::make_shared<DelimitedCadLineReader>('|');
-    line->setLine(c.line);
+    (void)line->setLine(c.line);
     FieldPtr field = rangedField(0);
     RangedNoDelimiterCadFieldReader reader(field, std::make_shared<DelimitedCadFieldReader>(field, line, 1),
                                            std::make_shared<DelimitedCadFieldReader>(field, line, 2));
     DelimitedRangeTypeReader type(u'E', u'O', u'B', line, 3);
     if (*c.error) {
-      EXPECT_EQ(what([&] { reader.readRangedValue(&type); }), c.error) << toNarrow(c.line);
+      EXPECT_EQ(refusal(reader, &type), c.error) << toNarrow(c.line);
       continue;
     }
-    const RangedValue v = reader.readRangedValue(&type);
+    const RangedValue v = rangedOf(reader, &type);
     EXPECT_EQ(v.lowerBound, c.lower) << toNarrow(c.line);
     EXPECT_EQ(v.upperBound, c.upper);
     EXPECT_EQ(v.rangeType, c.type);
   }
   auto shortLine = std::make_shared<DelimitedCadLineReader>('|');
-  shortLine->setLine(u" | ");
+  (void)shortLine->setLine(u" | ");
   FieldPtr field = rangedField(0);
   RangedNoDelimiterCadFieldReader reader(field, std::make_shared<DelimitedCadFieldReader>(field, shortLine, 1),
                                          std::make_shared<DelimitedCadFieldReader>(field, shortLine, 2));
   DelimitedRangeTypeReader type(u'E', u'O', u'B', shortLine, 3);
-  EXPECT_EQ(what([&] { reader.readRangedValue(&type); }), "Position is greater than number of columns");
-  EXPECT_EQ(what([&] { reader.readValue(); }), "Cannot get non-ranged value from ranged field reader");
+  EXPECT_EQ(refusal(reader, &type), "Position is greater than number of columns");
+  EXPECT_EQ(valueOf(reader), u"<Cannot get non-ranged value from ranged field reader>");
 }
 
 TEST(CadFieldReader, ReaderReusesOutputBuffer) {
   auto line = std::make_shared<DelimitedCadLineReader>(',');
   DelimitedCadFieldReader reader(valueField(), line, 1);
   std::u16string out;
-  line->setLine(u"a long first value");
-  reader.readValue(out);
+  (void)line->setLine(u"a long first value");
+  ASSERT_EQ(reader.readValue(out), nullptr);
   const char16_t* data = out.data();
-  line->setLine(u"short");
-  reader.readValue(out);
+  (void)line->setLine(u"short");
+  ASSERT_EQ(reader.readValue(out), nullptr);
   EXPECT_EQ(out, u"SHORT");
   EXPECT_EQ(out.data(), data);
 }

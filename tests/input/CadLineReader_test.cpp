@@ -9,14 +9,30 @@
 #include <vector>
 
 #include "input/CharRules.h"
+#include "platform/Text.h"
 
 namespace {
 
-std::vector<std::u16string> columnsOf(const Kavo::DelimitedCadLineReader& reader) {
-  std::vector<std::u16string> out;
-  for (std::uint32_t p = 1; p <= reader.columnCount(); ++p) out.push_back(reader.getColumn(p, false));
+// Column text, or "<reason>" when the reader refuses it.
+std::u16string columnOf(const Kavo::DelimitedCadLineReader& reader, std::uint32_t position, bool collapse) {
+  std::u16string out;
+  if (const char* reason = reader.getColumn(position, collapse, out)) return u"<" + Kavo::toWide(reason) + u">";
   return out;
 }
+std::u16string columnsOf(const Kavo::FixedCadLineReader& reader, std::uint32_t begin, std::uint32_t end,
+                         bool collapse) {
+  std::u16string out;
+  if (const char* reason = reader.getColumns(begin, end, collapse, out)) return u"<" + Kavo::toWide(reason) + u">";
+  return out;
+}
+
+std::vector<std::u16string> columnsOf(const Kavo::DelimitedCadLineReader& reader) {
+  std::vector<std::u16string> out;
+  for (std::uint32_t p = 1; p <= reader.columnCount(); ++p) out.push_back(columnOf(reader, p, false));
+  return out;
+}
+
+std::string str(const char* reason) { return reason ? reason : ""; }
 
 struct FixedCase {
   std::uint32_t begin, end;
@@ -27,7 +43,9 @@ struct FixedCase {
 
 TEST(FixedCadLineReader, GetColumns) {
   Kavo::FixedCadLineReader reader;
-  reader.setLine(u"12345 MAIN\t\tST   X\r");  // 19 units with the carriage return
+  const Kavo::LineCheck check = reader.setLine(u"12345 MAIN\t\tST   X\r");  // 19 units with the carriage return
+  EXPECT_EQ(check.refusal, nullptr);
+  EXPECT_EQ(check.warning, nullptr);
   const FixedCase cases[] = {
       {1, 5, true, u"12345", nullptr},
       {6, 18, true, u"MAIN ST X", nullptr},
@@ -42,24 +60,14 @@ TEST(FixedCadLineReader, GetColumns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.begin << "-" << c.end);
-    try {
-      EXPECT_EQ(reader.getColumns(c.begin, c.end, c.collapse), c.value ? c.value : u"<error>");
-      EXPECT_EQ(c.error, nullptr);
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), c.error ? c.error : "<none>");
-    }
+    EXPECT_EQ(columnsOf(reader, c.begin, c.end, c.collapse),
+              c.value ? std::u16string(c.value) : u"<" + Kavo::toWide(c.error) + u">");
   }
-  EXPECT_THROW(reader.getColumns(0, 1, true), std::out_of_range);
-  EXPECT_THROW(reader.getColumns(2, 1, true), std::invalid_argument);
   // Columns 10-12 against lines of 11 and 9 units.
-  reader.setLine(u"12345678901");
-  EXPECT_THROW(reader.getColumns(10, 12, true), std::out_of_range);
-  reader.setLine(u"123456789");
-  try {
-    reader.getColumns(10, 12, true);
-  } catch (const std::out_of_range& e) {
-    EXPECT_STREQ(e.what(), "Value of beginCol is greater than line length");
-  }
+  (void)reader.setLine(u"12345678901");
+  EXPECT_EQ(columnsOf(reader, 10, 12, true), u"<Value of endCol is greater than line length>");
+  (void)reader.setLine(u"123456789");
+  EXPECT_EQ(columnsOf(reader, 10, 12, true), u"<Value of beginCol is greater than line length>");
 }
 
 struct SplitCase {
@@ -83,7 +91,9 @@ TEST(DelimitedCadLineReader, Splits) {
   };
   for (const auto& c : cases) {
     Kavo::DelimitedCadLineReader reader(c.delimiter);
-    reader.setLine(c.line);
+    const Kavo::LineCheck check = reader.setLine(c.line);
+    EXPECT_EQ(check.refusal, nullptr);
+    EXPECT_EQ(check.warning, nullptr);
     EXPECT_EQ(columnsOf(reader), c.columns) << "delimiter " << c.delimiter;
     EXPECT_EQ(reader.expectedColumnCount(), c.columns.size());
   }
@@ -96,12 +106,9 @@ TEST(DelimitedCadLineReader, EscapeErrors) {
   };
   for (const auto& [line, message] : cases) {
     Kavo::DelimitedCadLineReader reader(',');
-    try {
-      reader.setLine(line);
-      ADD_FAILURE() << message;
-    } catch (const boost::escaped_list_error& e) {
-      EXPECT_STREQ(e.what(), message);
-    }
+    const Kavo::LineCheck check = reader.setLine(line);
+    EXPECT_EQ(str(check.refusal), message);
+    EXPECT_EQ(check.warning, nullptr);
     // The column split before the error stays; the count is not set.
     EXPECT_EQ(columnsOf(reader), std::vector<std::u16string>{u"a"});
     EXPECT_EQ(reader.expectedColumnCount(), 0u);
@@ -132,13 +139,7 @@ TEST(DelimitedCadLineReader, CommaSplitMatchesTheTokenizer) {
         expectedError = e.what();
       }
       Kavo::DelimitedCadLineReader reader(',');
-      std::string error;
-      try {
-        reader.setLine(line);
-      } catch (const boost::escaped_list_error& e) {
-        error = e.what();
-      }
-      EXPECT_EQ(error, expectedError) << n;
+      EXPECT_EQ(str(reader.setLine(line).refusal), expectedError) << n;
       if (expectedError.empty()) {
         EXPECT_EQ(columnsOf(reader), expected) << n;
       }
@@ -151,38 +152,32 @@ TEST(DelimitedCadLineReader, ColumnCountFollowsTheFirstLine) {
   for (char delimiter : {',', '|'}) {
     const std::u16string d(1, static_cast<char16_t>(delimiter));
     Kavo::DelimitedCadLineReader reader(delimiter);
-    reader.setLine(u"1" + d + u"2" + d + u"3" + d + u"4" + d + u"5");
+    EXPECT_EQ(reader.setLine(u"1" + d + u"2" + d + u"3" + d + u"4" + d + u"5").warning, nullptr);
     EXPECT_EQ(reader.expectedColumnCount(), 5u);
-    // Six columns: the error, and all six can be read.
-    try {
-      reader.setLine(u"a" + d + u"b" + d + u"c" + d + u"d" + d + u"e" + d + u"f");
-      ADD_FAILURE();
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), mismatch);
-    }
-    EXPECT_EQ(reader.getColumn(6, true), u"f");
-    // Four columns: the error, and position 5 is beyond them.
-    EXPECT_THROW(reader.setLine(u"a" + d + u"b" + d + u"c" + d + u"d"), std::invalid_argument);
-    EXPECT_EQ(reader.getColumn(4, true), u"d");
-    try {
-      reader.getColumn(5, true);
-      ADD_FAILURE();
-    } catch (const std::out_of_range& e) {
-      EXPECT_STREQ(e.what(), "Position is greater than number of columns");
-    }
+    // Six columns: the warning, not a refusal, and all six can be read.
+    Kavo::LineCheck check = reader.setLine(u"a" + d + u"b" + d + u"c" + d + u"d" + d + u"e" + d + u"f");
+    EXPECT_EQ(str(check.warning), mismatch);
+    EXPECT_EQ(check.refusal, nullptr);
+    EXPECT_EQ(columnOf(reader, 6, true), u"f");
+    // Four columns: the warning, and position 5 is beyond them.
+    EXPECT_EQ(str(reader.setLine(u"a" + d + u"b" + d + u"c" + d + u"d").warning), mismatch);
+    EXPECT_EQ(columnOf(reader, 4, true), u"d");
+    EXPECT_EQ(columnOf(reader, 5, true), u"<Position is greater than number of columns>");
     EXPECT_EQ(reader.expectedColumnCount(), 5u);
-    EXPECT_NO_THROW(reader.setLine(u"v" + d + u"w" + d + u"x" + d + u"y" + d + u"z"));
+    check = reader.setLine(u"v" + d + u"w" + d + u"x" + d + u"y" + d + u"z");
+    EXPECT_EQ(check.warning, nullptr);
+    EXPECT_EQ(check.refusal, nullptr);
   }
 }
 
 TEST(DelimitedCadLineReader, GetColumnTrimsAndCollapses) {
   Kavo::DelimitedCadLineReader reader('|');
-  reader.setLine(u"  MAIN \t ST  |\u3000|x");
-  EXPECT_EQ(reader.getColumn(1, true), u"MAIN ST");
-  EXPECT_EQ(reader.getColumn(1, false), u"MAIN \t ST");
-  EXPECT_EQ(reader.getColumn(2, true), u"");
+  (void)reader.setLine(u"  MAIN \t ST  |\u3000|x");
+  EXPECT_EQ(columnOf(reader, 1, true), u"MAIN ST");
+  EXPECT_EQ(columnOf(reader, 1, false), u"MAIN \t ST");
+  EXPECT_EQ(columnOf(reader, 2, true), u"");
   std::u16string out = u"previous";
-  reader.getColumn(3, true, out);
+  EXPECT_EQ(reader.getColumn(3, true, out), nullptr);
   EXPECT_EQ(out, u"x");
 }
 

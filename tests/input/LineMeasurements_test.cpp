@@ -29,8 +29,8 @@ TEST(LineMeasurements, CommitMatchesDirectFoldingAndDiscardChangesNothing) {
   LineMeasurements staged({&street, &house});
   std::set<char16_t> nonOcr;
 
-  staged.stageValue(0, u"CAF\u00c9 ST");
-  staged.stageRange(1, u"12", u"1998");
+  EXPECT_EQ(staged.stageValue(0, u"CAF\u00c9 ST"), nullptr);
+  EXPECT_EQ(staged.stageRange(1, u"12", u"1998"), nullptr);
   EXPECT_EQ(stats(street), stats(valueField("X")));  // nothing before the commit
   staged.commit(nonOcr);
 
@@ -45,8 +45,8 @@ TEST(LineMeasurements, CommitMatchesDirectFoldingAndDiscardChangesNothing) {
   EXPECT_EQ(house.maxLength(), 4u);
   EXPECT_EQ(nonOcr, expectNonOcr);
 
-  staged.stageValue(0, u"\u00d8STER GADE 17.");
-  staged.stageRange(1, u"1", u"99999");
+  EXPECT_EQ(staged.stageValue(0, u"\u00d8STER GADE 17."), nullptr);
+  EXPECT_EQ(staged.stageRange(1, u"1", u"99999"), nullptr);
   staged.discard();
   staged.commit(nonOcr);  // nothing left to commit
   EXPECT_EQ(stats(street), stats(expectStreet));
@@ -54,18 +54,20 @@ TEST(LineMeasurements, CommitMatchesDirectFoldingAndDiscardChangesNothing) {
   EXPECT_EQ(nonOcr, expectNonOcr);
 }
 
-// A refused unit throws; the non-OCR units before it, in the same value or in earlier values of
-// the line, go with the discarded line.
+// A refused unit is the returned reason, naming the first unprintable unit; the non-OCR units
+// before it, in the same value or in earlier values of the line, go with the discarded line.
 TEST(LineMeasurements, UnprintableCharacterLeavesNothingBehind) {
   Field city = valueField("CITY"), note = valueField("NOTE");
   Field house("HOUSE", true, 0, false, false, false, false, false, {});
   LineMeasurements staged({&city, &note, &house});
   std::set<char16_t> nonOcr;
-  staged.stageValue(0, u"K\u00d8GE");
-  EXPECT_THROW(staged.stageValue(1, u"$\u00e9\tX"), std::invalid_argument);
+  EXPECT_EQ(staged.stageValue(0, u"K\u00d8GE"), nullptr);
+  EXPECT_STREQ(staged.stageValue(1, u"$\u00e9\tX\x01"), "Field contains unprintable character 0x0009");
   staged.discard();
-  staged.stageValue(0, u"PARIS");
-  EXPECT_THROW(staged.stageRange(2, u"1", u"9\x01"), std::invalid_argument);
+  EXPECT_EQ(staged.stageValue(0, u"PARIS"), nullptr);
+  EXPECT_STREQ(staged.stageRange(2, u"1", u"9\x01"), "Field contains unprintable character 0x0001");
+  staged.discard();
+  EXPECT_STREQ(staged.stageRange(2, u"\u2028", u"9"), "Field contains unprintable character 0x2028");
   staged.discard();
   staged.commit(nonOcr);
   EXPECT_TRUE(nonOcr.empty());
@@ -79,20 +81,20 @@ TEST(LineMeasurements, RepeatedValues) {
   Field city = valueField("CITY");
   LineMeasurements staged({&city});
   std::set<char16_t> nonOcr;
-  staged.stageValue(0, u"\u00c5BY");
+  EXPECT_EQ(staged.stageValue(0, u"\u00c5BY"), nullptr);
   staged.discard();
-  staged.stageValue(0, u"\u00c5BY");
+  EXPECT_EQ(staged.stageValue(0, u"\u00c5BY"), nullptr);
   staged.commit(nonOcr);
   EXPECT_EQ(nonOcr, std::set<char16_t>{0xC5});
   EXPECT_EQ(city.maxLength(), 3u);
 
-  staged.stageValue(0, u"\u00c5BY");  // the committed value: not looked at again
+  EXPECT_EQ(staged.stageValue(0, u"\u00c5BY"), nullptr);  // the committed value: not looked at again
   nonOcr.clear();
   staged.commit(nonOcr);
   EXPECT_TRUE(nonOcr.empty());
-  staged.stageValue(0, u"LYON");
+  EXPECT_EQ(staged.stageValue(0, u"LYON"), nullptr);
   staged.commit(nonOcr);
-  staged.stageValue(0, u"\u00c5BY");  // no longer the last committed value: measured again
+  EXPECT_EQ(staged.stageValue(0, u"\u00c5BY"), nullptr);  // no longer the last committed value: measured again
   staged.commit(nonOcr);
   EXPECT_EQ(nonOcr, std::set<char16_t>{0xC5});
   EXPECT_EQ(city.minLength(), 3u);

@@ -17,6 +17,18 @@ std::string what(const std::function<void()>& f) {
   return "";
 }
 
+// The type's letter (E, O, B), or the reason the reader refuses the column.
+std::string typeOf(const RangeTypeReader& reader) {
+  RangeType type = RangeType::Both;
+  if (const char* reason = reader.readRangeType(type)) return reason;
+  return type == RangeType::Even ? "E" : type == RangeType::Odd ? "O" : "B";
+}
+std::string typeOf(const RangeTypeReader& reader, char16_t c) {
+  RangeType type = RangeType::Both;
+  if (const char* reason = reader.rangeTypeOf(c, type)) return reason;
+  return type == RangeType::Even ? "E" : type == RangeType::Odd ? "O" : "B";
+}
+
 TEST(RangeTypeReader, ConstructionChecks) {
   auto fixed = std::make_shared<FixedCadLineReader>();
   auto delimited = std::make_shared<DelimitedCadLineReader>(',');
@@ -40,49 +52,45 @@ TEST(RangeTypeReader, ConstructionChecks) {
   EXPECT_THROW(DelimitedRangeTypeReader(u'E', u'O', u'B', delimited, 0), std::out_of_range);
   // Column 0 is accepted when built and fails on every line.
   FixedRangeTypeReader zero(u'E', u'O', u'B', fixed, 0);
-  fixed->setLine(u"E");
-  EXPECT_EQ(what([&] { zero.readRangeType(); }), "0 is not a valid column number");
+  (void)fixed->setLine(u"E");
+  EXPECT_EQ(typeOf(zero), "0 is not a valid column number");
 }
 
 TEST(RangeTypeReader, ColumnToType) {
   struct Case {
     const char16_t* column;
-    RangeType type;
-    const char* error;
+    const char* type;  // or the reason
   } cases[] = {
-      {u"E", RangeType::Even, ""},     {u"O", RangeType::Odd, ""},
-      {u"B", RangeType::Both, ""},     {u"", RangeType::Both, ""},
-      {u"  ", RangeType::Both, ""},    {u"EVEN", RangeType::Even, ""},
-      {u" O ", RangeType::Odd, ""},    {u"e", RangeType::Both, "\"e\" is not a valid range type"},
-      {u"X", RangeType::Both, "\"X\" is not a valid range type"},
+      {u"E", "E"},   {u"O", "O"},    {u"B", "B"},
+      {u"", "B"},    {u"  ", "B"},   {u"EVEN", "E"},
+      {u" O ", "O"}, {u"e", "\"e\" is not a valid range type"},
+      {u"X", "\"X\" is not a valid range type"},
+      {u"\u00e9", "\"\xe9\" is not a valid range type"},  // the low 8 bits as one narrow character
+      {u"\u0158", "\"X\" is not a valid range type"},
   };
   auto line = std::make_shared<DelimitedCadLineReader>('|');
   DelimitedRangeTypeReader reader(u'E', u'O', u'B', line, 2);
   for (const Case& c : cases) {
-    line->setLine(std::u16string(u"1|") + c.column);
-    if (*c.error) {
-      EXPECT_EQ(what([&] { reader.readRangeType(); }), c.error);
-      EXPECT_THROW(reader.readRangeType(), std::invalid_argument);
-    } else {
-      EXPECT_EQ(reader.readRangeType(), c.type);
-    }
+    (void)line->setLine(std::u16string(u"1|") + c.column);
+    EXPECT_EQ(typeOf(reader), c.type);
   }
   // A space means Both whatever the both character is.
   RangeTypeReader&& digits = DelimitedRangeTypeReader(u'2', u'1', u'0', line, 2);
-  EXPECT_EQ(digits.rangeTypeOf(u' '), RangeType::Both);
-  EXPECT_EQ(digits.rangeTypeOf(u'0'), RangeType::Both);
-  EXPECT_EQ(digits.rangeTypeOf(u'2'), RangeType::Even);
+  EXPECT_EQ(typeOf(digits, u' '), "B");
+  EXPECT_EQ(typeOf(digits, u'0'), "B");
+  EXPECT_EQ(typeOf(digits, u'2'), "E");
+  EXPECT_EQ(typeOf(digits, u'3'), "\"3\" is not a valid range type");
 }
 
 TEST(RangeTypeReader, FixedReadsOneColumn) {
   auto line = std::make_shared<FixedCadLineReader>();
   FixedRangeTypeReader reader(u'E', u'O', u'B', line, 3);
-  line->setLine(u"12O");
-  EXPECT_EQ(reader.readRangeType(), RangeType::Odd);
-  line->setLine(u"12 ");
-  EXPECT_EQ(reader.readRangeType(), RangeType::Both);
-  line->setLine(u"12");
-  EXPECT_EQ(what([&] { reader.readRangeType(); }), "Value of beginCol is greater than line length");
+  (void)line->setLine(u"12O");
+  EXPECT_EQ(typeOf(reader), "O");
+  (void)line->setLine(u"12 ");
+  EXPECT_EQ(typeOf(reader), "B");
+  (void)line->setLine(u"12");
+  EXPECT_EQ(typeOf(reader), "Value of beginCol is greater than line length");
 }
 
 }  // namespace

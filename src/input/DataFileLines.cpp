@@ -1,0 +1,74 @@
+#include "input/DataFileLines.h"
+
+#include "input/CharRules.h"
+
+namespace Kavo {
+
+DataFileLines::DataFileLines(Log& log, LineForm form, std::u16string_view commentPrefix, std::int32_t recordLimit,
+                             IgnoredLineReporter* reporter)
+    : log_(log),
+      form_(form),
+      commentPrefix_(commentPrefix),
+      limit_(static_cast<std::uint32_t>(recordLimit)),
+      logReporter_(log),
+      reporter_(reporter ? reporter : &logReporter_) {}
+
+bool DataFileLines::open(const std::u16string& path, std::string_view charEncoding) {
+  if (!reader_.open(path)) {
+    log_.CreateLogLine(LogLevel::Error) << "Cannot open " << path;
+    return false;
+  }
+  applyCharEncoding(log_, reader_, charEncoding);
+  try {
+    haveLine_ = reader_.readLine(line_);
+  } catch (const std::exception& e) {
+    log_.CreateLogLine(LogLevel::Error) << "Fatal error reading first line: " << e.what();
+    failed_ = true;
+    return false;
+  }
+  prepare(true);
+  return true;
+}
+
+void DataFileLines::prepare(bool first) {
+  switch (form_) {
+    case LineForm::kAsRead:
+      if (first && !line_.empty() && line_[0] == u'\uFEFF') line_.remove_prefix(1);
+      break;
+    case LineForm::kTrimmed:
+      line_ = trimSpaces(line_);
+      break;
+    case LineForm::kWord:
+      word_.assign(trimSpaces(line_));
+      collapseSpaces(word_);
+      foldValue(word_);
+      line_ = word_;
+      break;
+  }
+}
+
+bool DataFileLines::advance() {
+  if (failed_) return false;
+  try {
+    haveLine_ = reader_.readLine(line_);
+  } catch (const std::exception& e) {
+    log_.CreateLogLine(LogLevel::Error) << "Fatal error reading line " << lineNumber_ + 1 << ": " << e.what();
+    haveLine_ = false;
+    failed_ = true;
+    return false;
+  }
+  prepare(false);
+  return haveLine_;
+}
+
+bool DataFileLines::logSummary(std::string_view what) const {
+  if (records_ > 0) {
+    log_.CreateLogLine(LogLevel::Info) << "Read " << records_ << " " << what << " from " << lineNumber_ << " lines";
+    return true;
+  }
+  log_.CreateLogLine(LogLevel::Error) << "No " << what << " were read from " << lineNumber_ << " line"
+                                      << (lineNumber_ == 1 ? "" : "s");
+  return false;
+}
+
+}  // namespace Kavo

@@ -1,0 +1,49 @@
+// Why a line or a value was refused. The per-line read operations of the line and field readers
+// return `const char*`: null when they succeeded, otherwise the reason. Fixed reasons are string
+// literals; the few reasons that name the offending character are built, on the failure path
+// only, into a ReasonText owned by the object that refuses, and stay valid until its next read.
+#pragma once
+
+#include <cstddef>
+
+namespace Kavo {
+
+class ReasonText {
+ public:
+  // prefix followed by unit as four lowercase hexadecimal digits, for example
+  // "Field contains unprintable character 0x0009". The prefix must leave room for the digits.
+  const char* withHexUnit(const char* prefix, char16_t unit) {
+    static const char hex[] = "0123456789abcdef";
+    std::size_t n = append(0, prefix);
+    if (n + 4 < kSize) {
+      for (int shift = 12; shift >= 0; shift -= 4) text_[n++] = hex[(unit >> shift) & 0xF];
+      text_[n] = '\0';
+    }
+    return text_;
+  }
+
+  // A double quote, c, a double quote and then suffix, for example "\"X\" is not a valid range type".
+  // A NUL c ends the text after the first quote.
+  const char* quoted(char c, const char* suffix) {
+    text_[0] = '"';
+    text_[1] = c;
+    text_[2] = '"';
+    text_[3] = '\0';
+    append(3, suffix);
+    return text_;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 96;
+
+  // Copies text after the first n bytes (as much as fits); returns the new length.
+  std::size_t append(std::size_t n, const char* text) {
+    while (*text && n + 1 < kSize) text_[n++] = *text++;
+    text_[n] = '\0';
+    return n;
+  }
+
+  char text_[kSize] = {};
+};
+
+}  // namespace Kavo
