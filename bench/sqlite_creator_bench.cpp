@@ -40,12 +40,12 @@ int main(int argc, char** argv) {
   double insertSeconds = 0;
   {
     Kavo::SqliteCreator sink(info, "", log);
-    auto city = sink.createField("CITY", false, 0, true, false, false, false, false, {});
-    auto street = sink.createField("STREET", false, 0, true, false, false, false, false, {});
-    auto zip = sink.createField("ZIP", false, 0, true, false, false, false, false, {});
-    auto house = sink.createField("HOUSE", true, '-', false, false, false, false, false, {});
-    auto name = sink.createField("NAME", false, 0, false, false, false, false, false, {});
-    sink.createField("ID", false, 0, false, false, true, false, false, {});
+    auto city = sink.createField("CITY", {.isQueryField = true});
+    auto street = sink.createField("STREET", {.isQueryField = true});
+    auto zip = sink.createField("ZIP", {.isQueryField = true});
+    auto house = sink.createField("HOUSE", {.isRanged = true, .rangeDelimiter = '-'});
+    auto name = sink.createField("NAME", {});
+    sink.createField("ID", {.isOutputOnlyField = true});
 
     Kavo::DbRecord record(sink.registry().valueSlotCount(), sink.registry().rangedSlotCount());
     Kavo::OutputOnlyValues outputOnly{{"ID", u""}};

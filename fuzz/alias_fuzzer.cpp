@@ -13,8 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   const bool caseSensitive = in.ConsumeBool();
-  auto field = std::make_shared<Kavo::Field>("STREET", false, 0, true, false, false, false, caseSensitive,
-                                             Kavo::AllowFlags{});
+  auto field = std::make_shared<Kavo::Field>(
+      "STREET", Kavo::FieldProperties{.isQueryField = true, .isCaseSensitive = caseSensitive});
   const char listDelimiter = in.ConsumeBool() ? 0 : static_cast<char>(in.ConsumeIntegral<std::uint8_t>());
   Kavo::AliasLineReaderPtr reader;
   try {

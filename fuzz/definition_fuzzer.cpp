@@ -1,10 +1,11 @@
-// Loading a directory definition document (schema check, root attributes, dates) from any bytes,
+// Loading a directory definition document (schema check, the definition model) from any bytes,
 // then every data file it declares through the loaders into a validating sink, so that field,
 // range and alias layouts built from the fuzzed attributes read real lines. The folder holds the
 // city fixture's data files under their names. The schema Kavo.xsd must lie beside the fuzzer
 // program, as it does in the build folder.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <stdexcept>
 
 #include "FuzzSupport.h"
@@ -40,10 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   file.write(data, size);
   try {
     Kavo::DirectoryDefinition definition(Kavo::toWide(file.path()), KavoFuzz::silentLog());
-    Kavo::ValidatingDbCreator sink;
-    (void)(Kavo::loadAddressFiles(definition, sink, 50, KavoFuzz::silentLog()) &&
-           Kavo::loadAliasFiles(definition, sink, 50, KavoFuzz::silentLog()) &&
-           Kavo::loadWordListFiles(definition, sink, 50, KavoFuzz::silentLog()));
+    const Kavo::DefinitionModel& model = definition.model();
+    Kavo::ValidatingDbCreator sink(Kavo::aliasedFieldNames(model));
+    std::set<char16_t> nonOcrCharacters;
+    (void)(Kavo::loadAddressFiles(model, nonOcrCharacters, sink, 50, KavoFuzz::silentLog()) &&
+           Kavo::loadAliasFiles(model, sink, 50, KavoFuzz::silentLog()) &&
+           Kavo::loadWordListFiles(model, sink, 50, KavoFuzz::silentLog()));
   } catch (const std::exception&) {
   }
   return 0;

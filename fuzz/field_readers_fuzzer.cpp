@@ -53,8 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char rangeDelimiter = ranged && in.ConsumeBool() ? in.PickValueInArray(kRangeDelimiters) : 0;
   Kavo::FieldPtr field;
   try {
-    field = std::make_shared<Kavo::Field>("F", ranged, rangeDelimiter, !outputOnly, false, outputOnly, false,
-                                          caseSensitive, Kavo::AllowFlags{});
+    field = std::make_shared<Kavo::Field>("F", Kavo::FieldProperties{.isRanged = ranged,
+                                                                     .rangeDelimiter = rangeDelimiter,
+                                                                     .isQueryField = !outputOnly,
+                                                                     .isOutputOnlyField = outputOnly,
+                                                                     .isCaseSensitive = caseSensitive});
   } catch (const std::exception&) {
     return 0;
   }

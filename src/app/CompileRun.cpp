@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,9 +75,9 @@ class CompileRun {
     if (!createSink(definition)) return 1;
     log_.CreateLogLine(LogLevel::Info) << u"Directory data will be " << modeWord() << u" using definition file "
                                        << options_.definitionPath;
-    if (!loadAddressFiles(definition, *sink_, recordLimit_, log_) ||
-        !loadAliasFiles(definition, *sink_, recordLimit_, log_) ||
-        !loadWordListFiles(definition, *sink_, recordLimit_, log_))
+    const DefinitionModel& model = definition.model();
+    if (!loadAddressFiles(model, nonOcrCharacters_, *sink_, recordLimit_, log_) ||
+        !loadAliasFiles(model, *sink_, recordLimit_, log_) || !loadWordListFiles(model, *sink_, recordLimit_, log_))
       throw std::runtime_error("Directory data could not be " + toNarrow(modeWord()));
     log_.CreateLogLine(LogLevel::Info) << u"Directory data were successfully " << modeWord();
 
@@ -97,7 +98,7 @@ class CompileRun {
   // Returns false after "Cannot rename existing file".
   bool createSink(const DirectoryDefinition& definition) {
     if (mode_ == RunMode::Validate) {
-      sink_ = std::make_shared<ValidatingDbCreator>(aliasedFieldNames(definition));
+      sink_ = std::make_shared<ValidatingDbCreator>(aliasedFieldNames(definition.model()));
       return true;
     }
     if (mode_ == RunMode::Preview) {
@@ -152,8 +153,8 @@ class CompileRun {
   bool writeCharacterMatchTable(const DirectoryDefinition& definition) {
     if (fileExists(paths_.charMatchTablePath)) return true;
     if (mode_ != RunMode::Compile) return false;
-    if (WriteCharacterMatchTable(definition.NonOcrCharacters(), paths_.charMatchTablePath,
-                                 options_.definitionPath, definition.name(), definition.version(), log_))
+    if (WriteCharacterMatchTable(nonOcrCharacters_, paths_.charMatchTablePath, options_.definitionPath,
+                                 definition.name(), definition.version(), log_))
       return true;
     log_.CreateLogLine(LogLevel::Warning) << u"Cannot create character match table";
     return false;
@@ -202,6 +203,9 @@ class CompileRun {
   RunPaths paths_;
   RunMode mode_;
   std::int32_t recordLimit_;
+  // The code units of the accepted address values that an OCR front end may not produce: filled
+  // by the address loader, written to the character match table.
+  std::set<char16_t> nonOcrCharacters_;
   std::unique_ptr<FileLock> lock_;  // declared before the sink: released after it
   std::shared_ptr<DbCreator> sink_;
 };

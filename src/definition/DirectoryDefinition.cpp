@@ -7,31 +7,24 @@
 #include <vector>
 
 #include "BuildConfig.h"
-#include "definition/FieldRegistry.h"
+#include "definition/DefinitionReader.h"
 #include "platform/Text.h"
 #include "xml/SchemaFile.h"
-#include "xml/XmlElements.h"
 #include "xml/XmlParser.h"
 
 namespace Kavo {
 
-DirectoryDefinition::DirectoryDefinition(const std::u16string& definitionPath, Log& log)
-    : log_(log), definitionPath_(definitionPath) {
-  parser_ = std::make_shared<Vessik::XmlParser>(KAVO_CONFIG_NAMESPACE, Vessik::findSchemaFile());
-  parser_->parseFile(definitionPath_);
-  const xercesc::DOMElement* root = parser_->getRootElement();
+DirectoryDefinition::DirectoryDefinition(const std::u16string& definitionPath, Log& log) {
+  Vessik::XmlParser parser(KAVO_CONFIG_NAMESPACE, Vessik::findSchemaFile());
+  parser.parseFile(definitionPath);
+  const xercesc::DOMElement* root = parser.getRootElement();
   if (root == nullptr) throw std::runtime_error("Null XML document");
   const std::u16string tag = root->getTagName();
   if (tag != u"DirectoryDefinition")
     throw std::invalid_argument("Directory definition file has invalid root node \"" + toNarrow(tag) + "\"");
+  model_ = readDefinitionModel(root, definitionPath);
 
-  definitionFolder_ = folderOf(definitionPath_);
-  name_ = Vessik::getAttributeString(root, u"name");
-  version_ = Vessik::getAttributeString(root, u"version");
-  if (Vessik::hasAttribute(root, u"expirationDate"))
-    expirationDate_ = parseDate(Vessik::getAttributeString(root, u"expirationDate"));
-
-  log_.CreateLogLine(LogLevel::Info) << u"Loading directory definition " << toWide(name_);
+  log.CreateLogLine(LogLevel::Info) << u"Loading directory definition " << toWide(model_.name);
 }
 
 std::u16string DirectoryDefinition::folderOf(const std::u16string& path) {
@@ -77,52 +70,6 @@ DateTime DirectoryDefinition::parseDate(const std::string& text) {
   date.month = readDatePiece(pieces[1]);
   date.day = readDatePiece(pieces[2]);
   return date;
-}
-
-FieldPtr DirectoryDefinition::loadFieldElement(const xercesc::DOMElement* element, FieldRegistry& registry,
-                                               bool isFirstAddressFile) {
-  const std::u16string tag = element->getTagName();
-  const bool isRanged = tag == u"RangedField";
-  if (!isRanged && tag != u"Field")
-    throw std::invalid_argument("Invalid element \"" + toNarrow(tag) + "\", expecting Field or RangedField");
-
-  const std::string name = toNarrow(Vessik::getElementText(element));
-  char rangeDelimiter = 0;
-  bool isQueryField = false, isNormalizeField = false, isOutputOnlyField = false, isCaseSensitive = false;
-  AllowFlags allow;
-  if (isRanged) {
-    if (Vessik::hasAttribute(element, u"rangeDelimiter")) rangeDelimiter = Vessik::getCharAttribute(element, u"rangeDelimiter");
-    allow.allowLeadingAlphaNoise = Vessik::getBoolAttribute(element, u"allowLeadingAlphaNoise");
-    allow.allowMissingTrailingAlpha = Vessik::getBoolAttribute(element, u"allowMissingTrailingAlpha");
-    allow.allowTrailingAlphaNoise = Vessik::getBoolAttribute(element, u"allowTrailingAlphaNoise");
-    allow.allowTrailingDashNoise = Vessik::getBoolAttribute(element, u"allowTrailingDashNoise");
-    allow.allowTrailingSlashNoise = Vessik::getBoolAttribute(element, u"allowTrailingSlashNoise");
-    allow.allowTransposedAlpha = Vessik::getBoolAttribute(element, u"allowTransposedAlpha");
-  } else {
-    isQueryField = Vessik::getBoolAttribute(element, u"isQueryField");
-    isNormalizeField = Vessik::getBoolAttribute(element, u"isNormalizeField");
-    isOutputOnlyField = Vessik::getBoolAttribute(element, u"isOutputOnlyField");
-    isCaseSensitive = Vessik::getBoolAttribute(element, u"isCaseSensitive");
-  }
-
-  if (isFirstAddressFile)
-    return registry.createField(name, isRanged, rangeDelimiter, isQueryField, isNormalizeField, isOutputOnlyField,
-                                false, isCaseSensitive, allow);
-
-  FieldPtr field;
-  try {
-    field = registry.getField(name);
-  } catch (const std::logic_error&) {
-    throw std::logic_error("Cannot load data for field " + name +
-                           " because field does not exist in previous address file specification");
-  }
-  if (field->isRanged() != isRanged || field->rangeDelimiter() != rangeDelimiter ||
-      field->isQueryField() != isQueryField || field->isNormalizeField() != isNormalizeField ||
-      field->isOutputOnlyField() != isOutputOnlyField || field->isCaseSensitive() != isCaseSensitive ||
-      !(field->allowFlags() == allow) || field->isWordListField())
-    throw std::logic_error("Cannot load data for field " + name +
-                           " because properties are different in previous address file specification");
-  return field;
 }
 
 }  // namespace Kavo

@@ -7,23 +7,14 @@
 
 namespace Kavo {
 
-Field::Field(const std::string& name, bool isRanged, char rangeDelimiter, bool isQueryField, bool isNormalizeField,
-             bool isOutputOnlyField, bool isWordListField, bool isCaseSensitive, const AllowFlags& allowFlags)
-    : name_(name),
-      wideName_(toWide(name)),
-      isRanged_(isRanged),
-      rangeDelimiter_(rangeDelimiter),
-      isQueryField_(isQueryField),
-      isNormalizeField_(isNormalizeField),
-      isOutputOnlyField_(isOutputOnlyField),
-      isWordListField_(isWordListField),
-      isCaseSensitive_(isCaseSensitive),
-      allow_(allowFlags) {
-  if (isRanged && (isQueryField || isNormalizeField || isOutputOnlyField || isWordListField))
+Field::Field(const std::string& name, const FieldProperties& properties)
+    : name_(name), wideName_(toWide(name)), properties_(properties) {
+  const FieldProperties& p = properties;
+  if (p.isRanged && (p.isQueryField || p.isNormalizeField || p.isOutputOnlyField || p.isWordListField))
     throw std::logic_error("Ranged field " + name +
                            " cannot also be a query field, normalize field, output only field, or word list field");
-  if (isRanged && isCaseSensitive) throw std::logic_error("Ranged field " + name + " cannot be case-sensitive");
-  if (!isRanged && isOutputOnlyField && (isQueryField || isNormalizeField || isWordListField))
+  if (p.isRanged && p.isCaseSensitive) throw std::logic_error("Ranged field " + name + " cannot be case-sensitive");
+  if (!p.isRanged && p.isOutputOnlyField && (p.isQueryField || p.isNormalizeField || p.isWordListField))
     throw std::logic_error("Output only field " + name +
                            " cannot also be a query field, normalize field, or word list field");
 }

@@ -23,6 +23,21 @@ struct AllowFlags {
   bool operator==(const AllowFlags&) const = default;
 };
 
+// The fixed properties of a field; all off by default, so that a declaration names only what it
+// sets: {.isQueryField = true}, {.isRanged = true, .rangeDelimiter = '-'}.
+struct FieldProperties {
+  bool isRanged = false;
+  char rangeDelimiter = 0;  // 0: none
+  bool isQueryField = false;
+  bool isNormalizeField = false;
+  bool isOutputOnlyField = false;
+  bool isWordListField = false;
+  bool isCaseSensitive = false;
+  AllowFlags allowFlags = {};
+
+  bool operator==(const FieldProperties&) const = default;
+};
+
 // What one value adds to its field's statistics, taken in a single pass by Field::measureValue.
 // allFlags (the flags every unit has) lets a reader skip its own character checks when every unit
 // passes them.
@@ -36,8 +51,7 @@ struct ValueMeasure {
 class Field {
  public:
   // Applies the property rules; throws std::logic_error naming the broken rule.
-  Field(const std::string& name, bool isRanged, char rangeDelimiter, bool isQueryField, bool isNormalizeField,
-        bool isOutputOnlyField, bool isWordListField, bool isCaseSensitive, const AllowFlags& allowFlags);
+  Field(const std::string& name, const FieldProperties& properties);
 
   // Folds one value into the statistics: length (characters other than spaces after the first),
   // word count, and the digit/upper/lower/punctuation flags. An empty value changes nothing.
@@ -53,20 +67,21 @@ class Field {
 
   const std::string& name() const { return name_; }
   const std::u16string& wideName() const { return wideName_; }
-  bool isRanged() const { return isRanged_; }
-  char rangeDelimiter() const { return rangeDelimiter_; }
-  bool isQueryField() const { return isQueryField_; }
-  bool isNormalizeField() const { return isNormalizeField_; }
-  bool isOutputOnlyField() const { return isOutputOnlyField_; }
-  bool isWordListField() const { return isWordListField_; }
-  bool isCaseSensitive() const { return isCaseSensitive_; }
-  const AllowFlags& allowFlags() const { return allow_; }
-  bool allowLeadingAlphaNoise() const { return allow_.allowLeadingAlphaNoise; }
-  bool allowMissingTrailingAlpha() const { return allow_.allowMissingTrailingAlpha; }
-  bool allowTrailingAlphaNoise() const { return allow_.allowTrailingAlphaNoise; }
-  bool allowTrailingDashNoise() const { return allow_.allowTrailingDashNoise; }
-  bool allowTrailingSlashNoise() const { return allow_.allowTrailingSlashNoise; }
-  bool allowTransposedAlpha() const { return allow_.allowTransposedAlpha; }
+  const FieldProperties& properties() const { return properties_; }
+  bool isRanged() const { return properties_.isRanged; }
+  char rangeDelimiter() const { return properties_.rangeDelimiter; }
+  bool isQueryField() const { return properties_.isQueryField; }
+  bool isNormalizeField() const { return properties_.isNormalizeField; }
+  bool isOutputOnlyField() const { return properties_.isOutputOnlyField; }
+  bool isWordListField() const { return properties_.isWordListField; }
+  bool isCaseSensitive() const { return properties_.isCaseSensitive; }
+  const AllowFlags& allowFlags() const { return properties_.allowFlags; }
+  bool allowLeadingAlphaNoise() const { return properties_.allowFlags.allowLeadingAlphaNoise; }
+  bool allowMissingTrailingAlpha() const { return properties_.allowFlags.allowMissingTrailingAlpha; }
+  bool allowTrailingAlphaNoise() const { return properties_.allowFlags.allowTrailingAlphaNoise; }
+  bool allowTrailingDashNoise() const { return properties_.allowFlags.allowTrailingDashNoise; }
+  bool allowTrailingSlashNoise() const { return properties_.allowFlags.allowTrailingSlashNoise; }
+  bool allowTransposedAlpha() const { return properties_.allowFlags.allowTransposedAlpha; }
 
   std::uint32_t minLength() const { return minLength_; }
   std::uint32_t maxLength() const { return maxLength_; }
@@ -85,13 +100,7 @@ class Field {
  private:
   std::string name_;
   std::u16string wideName_;
-  bool isRanged_;
-  char rangeDelimiter_;
-  bool isQueryField_;
-  bool isNormalizeField_;
-  bool isOutputOnlyField_;
-  bool isWordListField_;
-  bool isCaseSensitive_;
+  FieldProperties properties_;
   std::uint32_t minLength_ = 4294967295u;
   std::uint32_t maxLength_ = 0;
   std::uint32_t minWords_ = 4294967295u;
@@ -100,7 +109,6 @@ class Field {
   bool hasUpper_ = false;
   bool hasLower_ = false;
   bool hasPunct_ = false;
-  AllowFlags allow_;
   std::int32_t id_ = -1;
 };
 

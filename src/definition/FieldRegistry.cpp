@@ -4,19 +4,18 @@
 
 namespace Kavo {
 
-FieldPtr FieldRegistry::createField(const std::string& name, bool isRanged, char rangeDelimiter, bool isQueryField,
-                                    bool isNormalizeField, bool isOutputOnlyField, bool isWordListField,
-                                    bool isCaseSensitive, const AllowFlags& allowFlags) {
+FieldPtr FieldRegistry::createField(const std::string& name, const FieldProperties& properties) {
+  const char rangeDelimiter = properties.rangeDelimiter;
   if (rangeDelimiter == '|') throw std::invalid_argument("Cannot use pipe symbol '|' as range delimiter");
   if (rangeDelimiter == ',') throw std::invalid_argument("Cannot use a comma as a range delimiter");
-  if (!isRanged && rangeDelimiter != 0) throw std::invalid_argument("Non-ranged field cannot have a range delimiter");
-  auto field = std::make_shared<Field>(name, isRanged, rangeDelimiter, isQueryField, isNormalizeField,
-                                       isOutputOnlyField, isWordListField, isCaseSensitive, allowFlags);
+  if (!properties.isRanged && rangeDelimiter != 0)
+    throw std::invalid_argument("Non-ranged field cannot have a range delimiter");
+  auto field = std::make_shared<Field>(name, properties);
   if (fields_.count(name)) throw std::runtime_error("Field \"" + name + "\" was already created");
   std::uint32_t* counter = nullptr;
-  if (isRanged)
+  if (properties.isRanged)
     counter = &nextRangedSlot_;
-  else if (!isWordListField && !isOutputOnlyField)
+  else if (!properties.isWordListField && !properties.isOutputOnlyField)
     counter = &nextValueSlot_;
   if (counter) field->setId(static_cast<std::int32_t>(*counter));
   if (onFieldAdded_) onFieldAdded_(field);

@@ -22,9 +22,7 @@ class FieldRegistry {
   // Checks the delimiter, builds the field (its property rules apply), refuses a name that
   // exists, assigns the slot, tells the sink, enters the field. Throws std::invalid_argument,
   // std::logic_error or std::runtime_error with the user message.
-  FieldPtr createField(const std::string& name, bool isRanged, char rangeDelimiter, bool isQueryField,
-                       bool isNormalizeField, bool isOutputOnlyField, bool isWordListField, bool isCaseSensitive,
-                       const AllowFlags& allowFlags);
+  FieldPtr createField(const std::string& name, const FieldProperties& properties);
 
   // The field of that exact name; std::logic_error "Field \"name\" does not exist" otherwise.
   FieldPtr getField(const std::string& name) const;

@@ -2,18 +2,14 @@
 
 #include <stdexcept>
 
-#include <xercesc/dom/DOMElement.hpp>
-
-#include "definition/DirectoryDefinition.h"
+#include "definition/FieldDeclaration.h"
 #include "input/CharRules.h"
-#include "input/DefinitionElements.h"
 #include "input/DataFile.h"
 #include "input/DataFileLines.h"
 #include "input/LineMeasurements.h"
 #include "input/RangeValidity.h"
 #include "platform/CharClasses.h"
 #include "platform/Text.h"
-#include "xml/XmlElements.h"
 
 namespace Kavo {
 
@@ -69,70 +65,66 @@ const char* readField(Log& log, const FieldSlot& slot, std::size_t i, const std:
 }
 
 
-using xercesc::DOMElement;
-using Vessik::getUnsignedAttribute;
-using Vessik::hasAttribute;
-
 // Readers of one field of a fixed-width file, from its placement attributes.
-void addFixedReaders(const DOMElement* element, const FieldPtr& field,
+void addFixedReaders(const FieldElement& element, const FieldPtr& field,
                      const std::shared_ptr<FixedCadLineReader>& line, AddressFile& file) {
   if (!field->isRanged() || field->rangeDelimiter() != 0) {
-    if (field->isRanged() && (hasAttribute(element, u"beginColLwrBound") || hasAttribute(element, u"endColLwrBound") ||
-                              hasAttribute(element, u"beginColUprBound") || hasAttribute(element, u"endColUprBound")))
+    if (field->isRanged() && (element.beginColLwrBound.isPresent() || element.endColLwrBound.isPresent() ||
+                              element.beginColUprBound.isPresent() || element.endColUprBound.isPresent()))
       throw std::logic_error(
           "Cannot specify beginColLwrBound, endColLwrBound, beginColUprBound, or endColUprBound if a range "
           "delimiter is defined; use beginCol and endCol instead");
-    const std::uint32_t beginCol = getUnsignedAttribute(element, u"beginCol");
-    const std::uint32_t endCol = getUnsignedAttribute(element, u"endCol");
+    const std::uint32_t beginCol = requireNumber(element.beginCol, "beginCol");
+    const std::uint32_t endCol = requireNumber(element.endCol, "endCol");
     file.fieldReaders.push_back(std::make_shared<FixedCadFieldReader>(field, line, beginCol, endCol));
   } else {
-    if (hasAttribute(element, u"beginCol") || hasAttribute(element, u"endCol"))
+    if (element.beginCol.isPresent() || element.endCol.isPresent())
       throw std::logic_error(
           "Cannot specify beginCol or endCol if a range delimiter is not defined; use beginColLwrBound, "
           "endColLwrBound, beginColUprBound, and endColUprBound instead");
-    const std::uint32_t lowerBegin = getUnsignedAttribute(element, u"beginColLwrBound");
-    const std::uint32_t lowerEnd = getUnsignedAttribute(element, u"endColLwrBound");
-    const std::uint32_t upperBegin = getUnsignedAttribute(element, u"beginColUprBound");
-    const std::uint32_t upperEnd = getUnsignedAttribute(element, u"endColUprBound");
+    const std::uint32_t lowerBegin = requireNumber(element.beginColLwrBound, "beginColLwrBound");
+    const std::uint32_t lowerEnd = requireNumber(element.endColLwrBound, "endColLwrBound");
+    const std::uint32_t upperBegin = requireNumber(element.beginColUprBound, "beginColUprBound");
+    const std::uint32_t upperEnd = requireNumber(element.endColUprBound, "endColUprBound");
     auto lower = std::make_shared<FixedCadFieldReader>(field, line, lowerBegin, lowerEnd);
     auto upper = std::make_shared<FixedCadFieldReader>(field, line, upperBegin, upperEnd);
     file.fieldReaders.push_back(std::make_shared<RangedNoDelimiterCadFieldReader>(field, lower, upper));
   }
-  if (field->isRanged() && hasAttribute(element, u"rangeTypeCol")) {
-    const std::uint32_t column = getUnsignedAttribute(element, u"rangeTypeCol");
-    const char16_t even = charAttribute(element, u"rangeTypeCharEven");
-    const char16_t odd = charAttribute(element, u"rangeTypeCharOdd");
-    const char16_t both = charAttribute(element, u"rangeTypeCharBoth");
+  if (field->isRanged() && element.rangeTypeCol.isPresent()) {
+    const std::uint32_t column = requireNumber(element.rangeTypeCol, "rangeTypeCol");
+    const char16_t even = charAttributeUnit(element.rangeTypeCharEven, "rangeTypeCharEven");
+    const char16_t odd = charAttributeUnit(element.rangeTypeCharOdd, "rangeTypeCharOdd");
+    const char16_t both = charAttributeUnit(element.rangeTypeCharBoth, "rangeTypeCharBoth");
     file.rangeTypeReaders[field] = std::make_shared<FixedRangeTypeReader>(even, odd, both, line, column);
   }
 }
 
 // Readers of one field of a delimited file, from its placement attributes.
-void addDelimitedReaders(const DOMElement* element, const FieldPtr& field,
+void addDelimitedReaders(const FieldElement& element, const FieldPtr& field,
                          const std::shared_ptr<DelimitedCadLineReader>& line, AddressFile& file) {
   if (!field->isRanged() || field->rangeDelimiter() != 0) {
-    if (field->isRanged() && (hasAttribute(element, u"positionLwrBound") || hasAttribute(element, u"positionUprBound")))
+    if (field->isRanged() && (element.positionLwrBound.isPresent() || element.positionUprBound.isPresent()))
       throw std::logic_error(
           "Cannot specify positionLwrBound or positionUprBound if a range delimiter is defined; use position "
           "instead");
-    const std::uint32_t position = getUnsignedAttribute(element, u"position");
+    const std::uint32_t position = requireNumber(element.position, "position");
     file.fieldReaders.push_back(std::make_shared<DelimitedCadFieldReader>(field, line, position));
   } else {
-    if (hasAttribute(element, u"position"))
+    if (element.position.isPresent())
       throw std::logic_error(
           "Cannot specify position if a range delimiter is not defined; use positionLwrBound and "
           "positionUprBound instead");
-    const std::uint32_t lowerPosition = getUnsignedAttribute(element, u"positionLwrBound");
-    const std::uint32_t upperPosition = getUnsignedAttribute(element, u"positionUprBound");
+    const std::uint32_t lowerPosition = requireNumber(element.positionLwrBound, "positionLwrBound");
+    const std::uint32_t upperPosition = requireNumber(element.positionUprBound, "positionUprBound");
     auto lower = std::make_shared<DelimitedCadFieldReader>(field, line, lowerPosition);
     auto upper = std::make_shared<DelimitedCadFieldReader>(field, line, upperPosition);
     file.fieldReaders.push_back(std::make_shared<RangedNoDelimiterCadFieldReader>(field, lower, upper));
   }
-  if (field->isRanged() && hasAttribute(element, u"rangeTypePosition")) {
-    const std::uint32_t position = getUnsignedAttribute(element, u"rangeTypePosition");
-    const char16_t even = charAttribute(element, u"rangeTypeCharEven");
-    const char16_t odd = charAttribute(element, u"rangeTypeCharOdd");
-    const char16_t both = charAttribute(element, u"rangeTypeCharBoth");
+  if (field->isRanged() && element.rangeTypePosition.isPresent()) {
+    const std::uint32_t position = requireNumber(element.rangeTypePosition, "rangeTypePosition");
+    const char16_t even = charAttributeUnit(element.rangeTypeCharEven, "rangeTypeCharEven");
+    const char16_t odd = charAttributeUnit(element.rangeTypeCharOdd, "rangeTypeCharOdd");
+    const char16_t both = charAttributeUnit(element.rangeTypeCharBoth, "rangeTypeCharBoth");
     file.rangeTypeReaders[field] = std::make_shared<DelimitedRangeTypeReader>(even, odd, both, line, position);
   }
 }
@@ -152,11 +144,10 @@ void checkQueryFields(const FieldRegistry& registry, std::size_t queryCount, std
 
 // Builds the line reader and the field readers of one address file element and reads the file.
 // False after the failure was logged; other errors are thrown.
-bool loadAddressFile(const DOMElement* element, AddressFile& file, bool isFirstFile,
-                     DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
-  const std::u16string_view tag = tagName(element);
-  const bool fixed = tag == u"FixedWidthAddressFile";
-  const bool delimited = tag == u"DelimitedAddressFile";
+bool loadAddressFile(const AddressFileElement& element, AddressFile& file, bool isFirstFile,
+                     std::set<char16_t>& nonOcrCharacters, DbCreator& sink, std::int32_t recordLimit, Log& log) {
+  const bool fixed = element.kind == AddressFileKind::FixedWidth;
+  const bool delimited = element.kind == AddressFileKind::Delimited;
   std::shared_ptr<FixedCadLineReader> fixedLine;
   std::shared_ptr<DelimitedCadLineReader> delimitedLine;
   if (fixed) {
@@ -167,7 +158,7 @@ bool loadAddressFile(const DOMElement* element, AddressFile& file, bool isFirstF
   } else if (delimited) {
     log.CreateLogLine(LogLevel::Info) << "Loading delimited address file " << file.path;
     logFileReport(log, file.path);
-    const char delimiter = Vessik::getCharAttribute(element, u"fieldDelimiter");
+    const char delimiter = charAttribute(element.fieldDelimiter, "fieldDelimiter");
     const unsigned char d = static_cast<unsigned char>(delimiter);
     if (!isPrintChar(d) && d != '\t')
       throw std::invalid_argument("Invalid field delimiter for address file " + toNarrow(file.path));
@@ -177,18 +168,17 @@ bool loadAddressFile(const DOMElement* element, AddressFile& file, bool isFirstF
 
   std::size_t queryCount = 0, normalizeOnlyCount = 0;
   if (fixed || delimited) {
-    for (const DOMElement* child = Vessik::findChildElement(element, u""); child;
-         child = Vessik::findNextSiblingElement(child, u"")) {
-      const FieldPtr field = DirectoryDefinition::loadFieldElement(child, sink.registry(), isFirstFile);
+    for (const FieldElement& fieldElement : element.fields) {
+      const FieldPtr field = loadFieldElement(fieldElement, sink.registry(), isFirstFile);
       if (field->isQueryField())
         ++queryCount;
       else if (field->isNormalizeField())
         ++normalizeOnlyCount;
       try {
         if (fixed)
-          addFixedReaders(child, field, fixedLine, file);
+          addFixedReaders(fieldElement, field, fixedLine, file);
         else
-          addDelimitedReaders(child, field, delimitedLine, file);
+          addDelimitedReaders(fieldElement, field, delimitedLine, file);
       } catch (const std::exception& e) {
         log.CreateLogLine(LogLevel::Error) << (fixed ? "Fixed-width field \"" : "Delimited field \"") << field->name()
                                            << "\" is invalid: " << e.what();
@@ -198,7 +188,7 @@ bool loadAddressFile(const DOMElement* element, AddressFile& file, bool isFirstF
   }
   checkQueryFields(sink.registry(), queryCount, normalizeOnlyCount);
 
-  if (!readAddressFile(log, file, definition.NonOcrCharacters(), recordLimit, sink)) {
+  if (!readAddressFile(log, file, nonOcrCharacters, recordLimit, sink)) {
     log.CreateLogLine(LogLevel::Error) << "Cannot load address file";
     return false;
   }
@@ -207,18 +197,17 @@ bool loadAddressFile(const DOMElement* element, AddressFile& file, bool isFirstF
 
 }  // namespace
 
-bool loadAddressFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
+bool loadAddressFiles(const DefinitionModel& definition, std::set<char16_t>& nonOcrCharacters, DbCreator& sink,
+                      std::int32_t recordLimit, Log& log) {
   bool isFirstFile = true;
-  for (const DOMElement* element = Vessik::findChildElement(definitionRoot(definition), u""); element;
-       element = Vessik::findNextSiblingElement(element, u"")) {
-    if (tagName(element).find(u"AddressFile") == std::u16string_view::npos) continue;
+  for (const AddressFileElement& element : definition.addressFiles) {
     AddressFile file;
-    file.path = dataFilePathOf(definition, element);
-    file.charEncoding = Vessik::getAttributeString(element, u"charEncoding");
-    file.commentPrefix = singleByteAttribute(element, u"commentLinePrefix");
-    file.nullKeyword = singleByteAttribute(element, u"nullKeyword");
+    file.path = dataFilePath(definition.definitionFolder, element.fileName);
+    file.charEncoding = element.charEncoding;
+    file.commentPrefix = widenSingleByte(element.commentLinePrefix.value_or(u""));
+    file.nullKeyword = widenSingleByte(element.nullKeyword.value_or(u""));
     try {
-      if (!loadAddressFile(element, file, isFirstFile, definition, sink, recordLimit, log)) return false;
+      if (!loadAddressFile(element, file, isFirstFile, nonOcrCharacters, sink, recordLimit, log)) return false;
     } catch (const std::exception& e) {
       log.CreateLogLine(LogLevel::Error) << "Error loading " << file.path << ": " << e.what();
       return false;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "definition/DefinitionModel.h"
 #include "definition/Field.h"
 #include "input/CadFieldReader.h"
 #include "input/CadLineReader.h"
@@ -20,13 +21,11 @@
 
 namespace Kavo {
 
-class DirectoryDefinition;
-
 // Range-type readers of the ranged fields that have a range-type column.
 using RangeTypeReaders = std::unordered_map<FieldPtr, RangeTypeReaderPtr>;
 
 // Everything readAddressFile needs about one address file; built by the loader from the file's
-// element.
+// element of the definition model.
 struct AddressFile {
   std::u16string path;
   std::u16string commentPrefix;  // empty: no comment lines
@@ -41,8 +40,10 @@ struct AddressFile {
 // Reads every address file of the definition, in document order, into the sink; the first file
 // creates the fields, later files must repeat some of them with the same properties. Calls the
 // sink's updateFieldStatistics after the last file. recordLimit is compared unsigned (-1: none).
-// False after the failure was logged. The definition's document must be loaded.
-bool loadAddressFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log);
+// The code units of accepted values that an OCR front end may not produce are added to
+// nonOcrCharacters. Logs as it reaches each file; false after the failure was logged.
+bool loadAddressFiles(const DefinitionModel& definition, std::set<char16_t>& nonOcrCharacters, DbCreator& sink,
+                      std::int32_t recordLimit, Log& log);
 
 // The read loop of one file: decodes, skips blank and comment lines, reads every field, checks
 // and normalises the values, hands each record to the sink. The statistics and the non-OCR

@@ -2,15 +2,10 @@
 
 #include <stdexcept>
 
-#include <xercesc/dom/DOMElement.hpp>
-
-#include "definition/DirectoryDefinition.h"
 #include "input/CharRules.h"
 #include "input/DataFile.h"
 #include "input/DataFileLines.h"
-#include "input/DefinitionElements.h"
 #include "platform/Text.h"
-#include "xml/XmlElements.h"
 
 namespace Kavo {
 
@@ -55,31 +50,17 @@ bool readAliasFile(Log& log, const std::u16string& path, const std::u16string& c
 
 namespace {
 
-using xercesc::DOMElement;
-
-// The alias file elements are the root's children whose tag name contains "AliasFile".
-bool isAliasFileElement(const DOMElement* element) {
-  return tagName(element).find(u"AliasFile") != std::u16string_view::npos;
-}
-
-// The narrow name of the field of an alias file element (its first child element).
-std::string aliasFieldName(const DOMElement* fieldElement) {
-  return toNarrow(Vessik::getElementText(fieldElement));
-}
-
 // Sets up and reads one alias file element. False after the failure was logged; other errors are
 // thrown.
-bool loadAliasFile(const DOMElement* element, const std::u16string& path, DbCreator& sink, std::int32_t recordLimit,
-                   Log& log) {
-  const std::string charEncoding = Vessik::getAttributeString(element, u"charEncoding");
-  const std::u16string commentPrefix = singleByteAttribute(element, u"commentLinePrefix");
+bool loadAliasFile(const AliasFileElement& element, const std::u16string& path, DbCreator& sink,
+                   std::int32_t recordLimit, Log& log) {
+  const std::u16string commentPrefix = widenSingleByte(element.commentLinePrefix.value_or(u""));
 
-  const DOMElement* fieldElement = Vessik::findChildElement(element, u"");
-  if (!fieldElement) {
+  if (!element.field) {
     log.CreateLogLine(LogLevel::Error) << "Alias file definition for " << path << " must have exactly one field";
     return false;
   }
-  const FieldPtr field = sink.getField(aliasFieldName(fieldElement));
+  const FieldPtr field = sink.getField(element.field->name);
   if (field->isRanged()) {
     log.CreateLogLine(LogLevel::Error) << "Ranged field " << field->name() << " cannot have aliases";
     return false;
@@ -89,8 +70,8 @@ bool loadAliasFile(const DOMElement* element, const std::u16string& path, DbCrea
     return false;
   }
   char listDelimiter = 0;
-  if (Vessik::hasAttribute(fieldElement, u"aliasListDelimiter"))
-    listDelimiter = Vessik::getCharAttribute(fieldElement, u"aliasListDelimiter");
+  if (element.field->aliasListDelimiter)
+    listDelimiter = charAttribute(element.field->aliasListDelimiter, "aliasListDelimiter");
   if (listDelimiter == ' ') {
     log.CreateLogLine(LogLevel::Error) << "A space is not a valid alias list delimiter";
     return false;
@@ -98,25 +79,25 @@ bool loadAliasFile(const DOMElement* element, const std::u16string& path, DbCrea
 
   AliasLineReaderPtr reader;
   bool keepWhitespace = false;
-  const std::u16string_view tag = tagName(element);
-  if (tag == u"FixedWidthAliasFile") {
+  if (element.kind == AliasFileKind::FixedWidth) {
     log.CreateLogLine(LogLevel::Info) << "Loading fixed-width alias file " << path << " for field " << field->name();
     logFileReport(log, path);
-    const std::uint32_t canonicalBegin = Vessik::getUnsignedAttribute(element, u"canonicalBeginCol");
-    const std::uint32_t canonicalEnd = Vessik::getUnsignedAttribute(element, u"canonicalEndCol");
-    const std::uint32_t aliasBegin = Vessik::getUnsignedAttribute(element, u"aliasBeginCol");
-    const std::uint32_t aliasEnd = Vessik::getUnsignedAttribute(element, u"aliasEndCol");
+    const std::uint32_t canonicalBegin = requireNumber(element.canonicalBeginCol, "canonicalBeginCol");
+    const std::uint32_t canonicalEnd = requireNumber(element.canonicalEndCol, "canonicalEndCol");
+    const std::uint32_t aliasBegin = requireNumber(element.aliasBeginCol, "aliasBeginCol");
+    const std::uint32_t aliasEnd = requireNumber(element.aliasEndCol, "aliasEndCol");
     reader = std::make_shared<FixedAliasLineReader>(field, listDelimiter, canonicalBegin, canonicalEnd, aliasBegin,
                                                     aliasEnd);
     keepWhitespace = true;
-  } else if (tag == u"DelimitedAliasFile") {
+  } else if (element.kind == AliasFileKind::Delimited) {
     log.CreateLogLine(LogLevel::Info) << "Loading delimited alias file " << path << " for field " << field->name();
     logFileReport(log, path);
-    const char tableDelimiter = Vessik::getCharAttribute(element, u"tableDelimiter");
+    const char tableDelimiter = charAttribute(element.tableDelimiter, "tableDelimiter");
     reader = std::make_shared<DelimitedAliasLineReader>(field, listDelimiter, tableDelimiter);
   }
 
-  if (!readAliasFile(log, path, commentPrefix, charEncoding, keepWhitespace, reader.get(), field, recordLimit, sink)) {
+  if (!readAliasFile(log, path, commentPrefix, element.charEncoding, keepWhitespace, reader.get(), field,
+                     recordLimit, sink)) {
     log.CreateLogLine(LogLevel::Error) << "Cannot load alias file";
     return false;
   }
@@ -125,11 +106,9 @@ bool loadAliasFile(const DOMElement* element, const std::u16string& path, DbCrea
 
 }  // namespace
 
-bool loadAliasFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
-  for (const DOMElement* element = Vessik::findChildElement(definitionRoot(definition), u""); element;
-       element = Vessik::findNextSiblingElement(element, u"")) {
-    if (!isAliasFileElement(element)) continue;
-    const std::u16string path = dataFilePathOf(definition, element);
+bool loadAliasFiles(const DefinitionModel& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
+  for (const AliasFileElement& element : definition.aliasFiles) {
+    const std::u16string path = dataFilePath(definition.definitionFolder, element.fileName);
     try {
       if (!loadAliasFile(element, path, sink, recordLimit, log)) return false;
     } catch (const std::exception& e) {
@@ -141,14 +120,10 @@ bool loadAliasFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32
   return true;
 }
 
-std::set<std::string> aliasedFieldNames(const DirectoryDefinition& definition) {
+std::set<std::string> aliasedFieldNames(const DefinitionModel& definition) {
   std::set<std::string> names;
-  for (const DOMElement* element = Vessik::findChildElement(definitionRoot(definition), u""); element;
-       element = Vessik::findNextSiblingElement(element, u"")) {
-    if (!isAliasFileElement(element)) continue;
-    if (const DOMElement* fieldElement = Vessik::findChildElement(element, u""))
-      names.insert(aliasFieldName(fieldElement));
-  }
+  for (const AliasFileElement& element : definition.aliasFiles)
+    if (element.field) names.insert(element.field->name);
   return names;
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "definition/DefinitionModel.h"
 #include "definition/Field.h"
 #include "input/AliasLineReader.h"
 #include "input/IgnoredLineReporter.h"
@@ -15,19 +16,16 @@
 
 namespace Kavo {
 
-class DirectoryDefinition;
-
 // Reads every alias file of the definition, in document order, into the sink, then calls the
 // sink's updateFieldStatistics. recordLimit counts alias lines, rejected ones included, compared
 // unsigned. False after the failure was logged.
-bool loadAliasFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log);
+bool loadAliasFiles(const DefinitionModel& definition, DbCreator& sink, std::int32_t recordLimit, Log& log);
 
 // The names of the fields that the definition's alias files belong to (the text of each alias
 // file element's field element), read from the definition alone, before any data file is
 // loaded: the validating sink keeps these fields' values to reject the aliases the database
-// writer rejects. An alias file element without a field element names none. Throws
-// std::runtime_error "Null XML document" when the definition holds no document.
-std::set<std::string> aliasedFieldNames(const DirectoryDefinition& definition);
+// writer rejects. An alias file element without a field element names none.
+std::set<std::string> aliasedFieldNames(const DefinitionModel& definition);
 
 // The read loop of one alias file; lineReader may be null (no reader for the element), which
 // fails. Ignored lines go to reporter (null: the log); a sink error while a line is handed over

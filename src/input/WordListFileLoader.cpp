@@ -6,10 +6,7 @@
 #include "input/CharRules.h"
 #include "input/DataFile.h"
 #include "input/DataFileLines.h"
-#include "definition/DirectoryDefinition.h"
-#include "input/DefinitionElements.h"
 #include "platform/Text.h"
-#include "xml/XmlElements.h"
 
 namespace Kavo {
 
@@ -42,21 +39,16 @@ bool readWordListFile(Log& log, const std::u16string& path, const std::u16string
   return lines.logSummary("field values");
 }
 
-bool loadWordListFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
-  using xercesc::DOMElement;
-  for (const DOMElement* element = Vessik::findChildElement(definitionRoot(definition), u"WordListFile"); element;
-       element = Vessik::findNextSiblingElement(element, u"WordListFile")) {
-    const std::u16string path = dataFilePathOf(definition, element);
+bool loadWordListFiles(const DefinitionModel& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
+  for (const WordListFileElement& element : definition.wordListFiles) {
+    const std::u16string path = dataFilePath(definition.definitionFolder, element.fileName);
     try {
-      const std::string charEncoding = Vessik::getAttributeString(element, u"charEncoding");
-      const std::u16string commentPrefix = singleByteAttribute(element, u"commentLinePrefix");
+      const std::u16string commentPrefix = widenSingleByte(element.commentLinePrefix.value_or(u""));
       log.CreateLogLine(LogLevel::Info) << "Loading field word list file " << path;
       logFileReport(log, path);
-      const DOMElement* fieldElement = Vessik::findChildElement(element, u"");
-      if (!fieldElement) throw std::invalid_argument("Word list file definition must name its field");
-      const FieldPtr field = sink.createField(toNarrow(Vessik::getElementText(fieldElement)), false, 0, false, false,
-                                              false, true, false, AllowFlags{});
-      if (!readWordListFile(log, path, commentPrefix, charEncoding, field, recordLimit, sink)) {
+      if (!element.fieldName) throw std::invalid_argument("Word list file definition must name its field");
+      const FieldPtr field = sink.createField(*element.fieldName, {.isWordListField = true});
+      if (!readWordListFile(log, path, commentPrefix, element.charEncoding, field, recordLimit, sink)) {
         log.CreateLogLine(LogLevel::Error) << "Cannot load field word list file";
         return false;
       }

@@ -5,18 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "definition/DefinitionModel.h"
 #include "definition/Field.h"
 #include "log/KavoLog.h"
 #include "sinks/DbCreator.h"
 
 namespace Kavo {
 
-class DirectoryDefinition;
-
 // Reads every "WordListFile" of the definition, in document order, then calls the sink's
 // updateFieldStatistics. recordLimit counts distinct words, compared unsigned. False after the
 // failure was logged.
-bool loadWordListFiles(DirectoryDefinition& definition, DbCreator& sink, std::int32_t recordLimit, Log& log);
+bool loadWordListFiles(const DefinitionModel& definition, DbCreator& sink, std::int32_t recordLimit, Log& log);
 
 // The read loop of one file: every line trimmed, collapsed and folded; a value longer than 64
 // units fails the file. True when at least one value was read and handed to the sink. Encoding

@@ -52,16 +52,24 @@ struct MatchOptions {
   bool operator==(const MatchOptions&) const = default;
 };
 
+// How a component is searched, as its element says: {.searchOrder = 2, .isOptional = true}.
+struct ComponentSettings {
+  std::uint32_t searchOrder = 0;
+  std::int32_t minFuzzyMatchLevel = 0;
+  bool isOptional = false;
+  bool readRightToLeft = false;
+  bool requireExactMatch = false;
+};
+
 class Component {
  public:
-  Component(FieldPtr field, std::uint32_t searchOrder, std::int32_t minFuzzyMatchLevel, bool isOptional,
-            bool readRightToLeft, bool requireExactMatch)
+  Component(FieldPtr field, const ComponentSettings& settings)
       : field(std::move(field)),
-        searchOrder(searchOrder),
-        isOptional(isOptional),
-        readRightToLeft(readRightToLeft),
-        requireExactMatch(requireExactMatch),
-        minFuzzyMatchLevel(minFuzzyMatchLevel) {}
+        searchOrder(settings.searchOrder),
+        isOptional(settings.isOptional),
+        readRightToLeft(settings.readRightToLeft),
+        requireExactMatch(settings.requireExactMatch),
+        minFuzzyMatchLevel(settings.minFuzzyMatchLevel) {}
 
   FieldPtr field;
   std::uint32_t searchOrder;

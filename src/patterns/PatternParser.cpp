@@ -337,8 +337,11 @@ ComponentPtr parseComponent(const xercesc::DOMElement* element, std::set<std::st
     }
   }
 
-  auto component =
-      std::make_shared<Component>(field, searchOrder, fuzzyLevel, isOptional, readRightToLeft, requireExactMatch);
+  auto component = std::make_shared<Component>(field, ComponentSettings{.searchOrder = searchOrder,
+                                                                        .minFuzzyMatchLevel = fuzzyLevel,
+                                                                        .isOptional = isOptional,
+                                                                        .readRightToLeft = readRightToLeft,
+                                                                        .requireExactMatch = requireExactMatch});
   for (const MatchOptionAttribute& option : kMatchOptions) {
     if (option.readForWordList || !field->isWordListField())
       component->matchOptions.*option.member = Vessik::getBoolAttribute(element, option.attribute);

@@ -49,11 +49,8 @@ class DbCreator {
   virtual void finish() {}
 
   // The field registry (rules and messages of FieldRegistry).
-  FieldPtr createField(const std::string& name, bool isRanged, char rangeDelimiter, bool isQueryField,
-                       bool isNormalizeField, bool isOutputOnlyField, bool isWordListField, bool isCaseSensitive,
-                       const AllowFlags& allowFlags) {
-    return registry_.createField(name, isRanged, rangeDelimiter, isQueryField, isNormalizeField, isOutputOnlyField,
-                                 isWordListField, isCaseSensitive, allowFlags);
+  FieldPtr createField(const std::string& name, const FieldProperties& properties) {
+    return registry_.createField(name, properties);
   }
   FieldPtr getField(const std::string& name) const { return registry_.getField(name); }
   FieldRegistry& registry() { return registry_; }

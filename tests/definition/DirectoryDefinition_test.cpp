@@ -1,7 +1,6 @@
 #include "definition/DirectoryDefinition.h"
 
 #include <gtest/gtest.h>
-#include <xercesc/dom/DOMElement.hpp>
 
 #include <optional>
 #include <stdexcept>
@@ -14,7 +13,6 @@
 #include "support/CaptureLog.h"
 #include "support/CodecFiles.h"
 #include "support/ScratchFolder.h"
-#include "xml/XmlElements.h"
 #include "xml/XmlParseError.h"
 #include "xml/XmlParser.h"
 
@@ -47,7 +45,7 @@ std::string loadError(const std::string& document, KavoTest::CaptureLog& cap) {
 
 }  // namespace
 
-TEST(DirectoryDefinition, LoadsTheRootAttributesAndKeepsTheDocument) {
+TEST(DirectoryDefinition, LoadsTheRootAttributesAndReadsTheModel) {
   KavoTest::CaptureLog cap;
   const std::string path = std::string(TAMSIC_TEST_DATA) + "/definition.xml";
   DirectoryDefinition definition(Kavo::toWide(path), cap.log);
@@ -56,21 +54,22 @@ TEST(DirectoryDefinition, LoadsTheRootAttributesAndKeepsTheDocument) {
   EXPECT_EQ(definition.expirationDate(), (DateTime{2025, 6, 30, 0, 0}));
   EXPECT_EQ(Kavo::toNarrow(definition.definitionPath()), path);
   EXPECT_EQ(Kavo::toNarrow(definition.definitionFolder()), TAMSIC_TEST_DATA);
-  EXPECT_TRUE(definition.NonOcrCharacters().empty());
-  definition.NonOcrCharacters().insert(u'~');
-  EXPECT_EQ(definition.NonOcrCharacters().count(u'~'), 1u);
   EXPECT_EQ(cap.messages(), std::vector<std::string>{"I Loading directory definition Sample Streets"});
 
-  // The loaders walk the kept document afterwards.
-  const xercesc::DOMElement* root = definition.parser()->getRootElement();
-  const xercesc::DOMElement* wordList = Vessik::findChildElement(root, u"WordListFile");
-  ASSERT_NE(wordList, nullptr);
-  EXPECT_EQ(Vessik::getElementText(Vessik::findChildElement(wordList, u"")), u"STREETTYPE");
+  // The loaders work from the model, read while the document was loaded.
+  const Kavo::DefinitionModel& model = definition.model();
+  EXPECT_EQ(model.name, "Sample Streets");
+  EXPECT_EQ(model.expirationDateText, std::optional<std::string>("2025-06-30"));
+  ASSERT_EQ(model.wordListFiles.size(), 1u);
+  EXPECT_EQ(model.wordListFiles[0].fieldName, std::optional<std::string>("STREETTYPE"));
+  ASSERT_EQ(model.aliasFiles.size(), 1u);
+  EXPECT_EQ(model.aliasFiles[0].field->name, "CITY");
   // Defaults of the schema are filled in.
-  const xercesc::DOMElement* ranged =
-      Vessik::findChildElement(Vessik::findChildElement(root, u"DelimitedAddressFile"), u"RangedField");
-  EXPECT_EQ(Vessik::getAttributeString(ranged, u"allowLeadingAlphaNoise"), "false");
-  EXPECT_EQ(Vessik::getAttributeString(ranged, u"allowTrailingAlphaNoise"), "true");
+  ASSERT_EQ(model.addressFiles.size(), 1u);
+  ASSERT_EQ(model.addressFiles[0].fields.size(), 3u);
+  const Kavo::FieldElement& ranged = model.addressFiles[0].fields[2];
+  EXPECT_EQ(ranged.allowLeadingAlphaNoise.text, std::optional<std::u16string>(u"false"));
+  EXPECT_EQ(ranged.allowTrailingAlphaNoise.value, std::optional<bool>(true));
 }
 
 TEST(DirectoryDefinition, RootWithoutAttributesLoadsWithEmptyNameAndNoDate) {

@@ -8,18 +8,11 @@ using namespace Kavo;
 
 namespace {
 
-struct Props {
-  bool ranged = false;
-  char delimiter = 0;
-  bool query = false, normalize = false, outputOnly = false, wordList = false, caseSensitive = false;
-};
-
-FieldPtr create(FieldRegistry& r, const std::string& name, Props p) {
-  return r.createField(name, p.ranged, p.delimiter, p.query, p.normalize, p.outputOnly, p.wordList, p.caseSensitive,
-                       AllowFlags{});
+FieldPtr create(FieldRegistry& r, const std::string& name, const FieldProperties& p) {
+  return r.createField(name, p);
 }
 
-std::string errorOf(Props p) {
+std::string errorOf(const FieldProperties& p) {
   FieldRegistry r;
   try {
     create(r, "F", p);
@@ -33,36 +26,36 @@ std::string errorOf(Props p) {
 
 TEST(FieldRegistry, PropertyRulesAndDelimiterChecks) {
   struct Case {
-    Props props;
+    FieldProperties props;
     std::string message;
   } cases[] = {
-      {{.ranged = true, .query = true, .caseSensitive = true},
+      {{.isRanged = true, .isQueryField = true, .isCaseSensitive = true},
        "Ranged field F cannot also be a query field, normalize field, output only field, or word list field"},
-      {{.ranged = true, .wordList = true},
+      {{.isRanged = true, .isWordListField = true},
        "Ranged field F cannot also be a query field, normalize field, output only field, or word list field"},
-      {{.ranged = true, .caseSensitive = true}, "Ranged field F cannot be case-sensitive"},
-      {{.query = true, .outputOnly = true},
+      {{.isRanged = true, .isCaseSensitive = true}, "Ranged field F cannot be case-sensitive"},
+      {{.isQueryField = true, .isOutputOnlyField = true},
        "Output only field F cannot also be a query field, normalize field, or word list field"},
-      {{.delimiter = '/'}, "Non-ranged field cannot have a range delimiter"},
+      {{.rangeDelimiter = '/'}, "Non-ranged field cannot have a range delimiter"},
       // The delimiter is checked before any other property.
-      {{.ranged = true, .delimiter = '|', .query = true}, "Cannot use pipe symbol '|' as range delimiter"},
-      {{.ranged = true, .delimiter = ','}, "Cannot use a comma as a range delimiter"},
-      {{.outputOnly = true, .caseSensitive = true}, ""},
-      {{.query = true, .caseSensitive = true}, ""},
-      {{.ranged = true, .delimiter = '/'}, ""},
+      {{.isRanged = true, .rangeDelimiter = '|', .isQueryField = true}, "Cannot use pipe symbol '|' as range delimiter"},
+      {{.isRanged = true, .rangeDelimiter = ','}, "Cannot use a comma as a range delimiter"},
+      {{.isOutputOnlyField = true, .isCaseSensitive = true}, ""},
+      {{.isQueryField = true, .isCaseSensitive = true}, ""},
+      {{.isRanged = true, .rangeDelimiter = '/'}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(errorOf(c.props), c.message);
 }
 
 TEST(FieldRegistry, SlotsNamesAndLookup) {
   FieldRegistry r;
-  auto a = create(r, "ZIP", {.query = true});
-  auto h = create(r, "HOUSE", {.ranged = true});
-  auto id = create(r, "ID", {.outputOnly = true});
-  auto b = create(r, "CITY", {.query = true});
-  auto h2 = create(r, "UNIT", {.ranged = true});
+  auto a = create(r, "ZIP", {.isQueryField = true});
+  auto h = create(r, "HOUSE", {.isRanged = true});
+  auto id = create(r, "ID", {.isOutputOnlyField = true});
+  auto b = create(r, "CITY", {.isQueryField = true});
+  auto h2 = create(r, "UNIT", {.isRanged = true});
   auto c = create(r, "city", {});
-  auto w = create(r, "WORDS", {.wordList = true});
+  auto w = create(r, "WORDS", {.isWordListField = true});
   EXPECT_EQ(a->id(), 0);
   EXPECT_EQ(b->id(), 1);
   EXPECT_EQ(c->id(), 2);

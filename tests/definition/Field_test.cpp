@@ -23,7 +23,7 @@ TEST(Field, StatisticsLengthWordsAndClasses) {
       {u"o'b", 3, 1, false, false, true, true},
   };
   for (const Case& c : cases) {
-    Field f("F", false, 0, false, false, false, false, false, {});
+    Field f("F", {});
     f.updateStatistics(c.value);
     SCOPED_TRACE(std::string(c.value.begin(), c.value.end()));
     EXPECT_EQ(f.minLength(), c.length);
@@ -38,7 +38,7 @@ TEST(Field, StatisticsLengthWordsAndClasses) {
 }
 
 TEST(Field, StatisticsAccumulateAndIgnoreEmpty) {
-  Field f("F", false, 0, false, false, false, false, false, {});
+  Field f("F", {});
   f.updateStatistics(u"");
   EXPECT_EQ(f.minLength(), 4294967295u);
   EXPECT_EQ(f.maxLength(), 0u);
@@ -52,13 +52,13 @@ TEST(Field, StatisticsAccumulateAndIgnoreEmpty) {
 }
 
 TEST(DbRecord, ValueText) {
-  Field value("CITY", false, 0, true, false, false, false, false, {});
+  Field value("CITY", {.isQueryField = true});
   value.setId(1);
-  Field house("HOUSE", true, 0, false, false, false, false, false, {});
+  Field house("HOUSE", {.isRanged = true});
   house.setId(0);
-  Field slash("UNIT", true, '/', false, false, false, false, false, {});
+  Field slash("UNIT", {.isRanged = true, .rangeDelimiter = '/'});
   slash.setId(1);
-  Field output("ID", false, 0, false, false, true, false, false, {});
+  Field output("ID", {.isOutputOnlyField = true});
 
   DbRecord r(2, 2);
   r.values[1] = u"AUSTIN";

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <xercesc/dom/DOMElement.hpp>
 
 #include <memory>
 #include <stdexcept>
@@ -7,18 +6,18 @@
 #include <vector>
 
 #include "BuildConfig.h"
-#include "definition/DirectoryDefinition.h"
+#include "definition/DefinitionReader.h"
+#include "definition/FieldDeclaration.h"
 #include "definition/FieldRegistry.h"
 #include "platform/Text.h"
-#include "xml/XmlElements.h"
-#include "xml/XmlParseError.h"
-#include "xml/XmlParser.h"
 #include "xml/SchemaFile.h"
+#include "xml/XmlParser.h"
 
 using Kavo::AllowFlags;
-using Kavo::DirectoryDefinition;
+using Kavo::FieldElement;
 using Kavo::FieldPtr;
 using Kavo::FieldRegistry;
+using Kavo::loadFieldElement;
 
 namespace {
 
@@ -28,29 +27,27 @@ const char* const kQueryField =
 const char* const kRangedField =
     "<RangedField position=\"2\" rangeDelimiter=\"-\" allowTrailingSlashNoise=\"true\">HOUSE</RangedField>";
 
-// The Field and RangedField elements of one delimited address file, read from a document that
-// the real schema validates (so its defaults apply), or from an unvalidated one.
+// The Field and RangedField elements of one delimited address file, read into the definition
+// model from a document that the real schema validates (so its defaults apply), or from an
+// unvalidated one.
 class FieldElements {
  public:
-  explicit FieldElements(const std::string& fields, bool validate = true)
-      : parser_(KAVO_CONFIG_NAMESPACE, validate ? Vessik::findSchemaFile() : u"") {
-    parser_.parseText(Kavo::toWide("<DirectoryDefinition xmlns=\"" KAVO_CONFIG_NAMESPACE "\">"
-                                   "<DelimitedAddressFile fileName=\"a.csv\">" +
-                                   fields + "</DelimitedAddressFile></DirectoryDefinition>"));
-    const xercesc::DOMElement* file = Vessik::findChildElement(parser_.getRootElement(), u"");
-    for (xercesc::DOMElement* e = Vessik::findChildElement(file, u""); e; e = Vessik::findNextSiblingElement(e, u""))
-      elements_.push_back(e);
+  explicit FieldElements(const std::string& fields, bool validate = true) {
+    Vessik::XmlParser parser(KAVO_CONFIG_NAMESPACE, validate ? Vessik::findSchemaFile() : u"");
+    parser.parseText(Kavo::toWide("<DirectoryDefinition xmlns=\"" KAVO_CONFIG_NAMESPACE "\">"
+                                  "<DelimitedAddressFile fileName=\"a.csv\">" +
+                                  fields + "</DelimitedAddressFile></DirectoryDefinition>"));
+    elements_ = Kavo::readDefinitionModel(parser.getRootElement(), u"d.xml").addressFiles.at(0).fields;
   }
-  const xercesc::DOMElement* operator[](std::size_t i) const { return elements_.at(i); }
+  const FieldElement& operator[](std::size_t i) const { return elements_.at(i); }
 
  private:
-  Vessik::XmlParser parser_;
-  std::vector<const xercesc::DOMElement*> elements_;
+  std::vector<FieldElement> elements_;
 };
 
-std::string errorOf(const xercesc::DOMElement* element, FieldRegistry& registry, bool first) {
+std::string errorOf(const FieldElement& element, FieldRegistry& registry, bool first) {
   try {
-    DirectoryDefinition::loadFieldElement(element, registry, first);
+    loadFieldElement(element, registry, first);
   } catch (const std::exception& e) {
     return e.what();
   }
@@ -64,9 +61,9 @@ TEST(LoadFieldElement, FirstAddressFileCreatesTheFields) {
                          "<Field position=\"3\" isQueryField=\"false\" isNormalizeField=\"FALSE\" "
                          "isOutputOnlyField=\"True\" isCaseSensitive=\"true\">  PHONE </Field>");
   FieldRegistry registry;
-  FieldPtr city = DirectoryDefinition::loadFieldElement(elements[0], registry, true);
-  FieldPtr house = DirectoryDefinition::loadFieldElement(elements[1], registry, true);
-  FieldPtr phone = DirectoryDefinition::loadFieldElement(elements[2], registry, true);
+  FieldPtr city = loadFieldElement(elements[0], registry, true);
+  FieldPtr house = loadFieldElement(elements[1], registry, true);
+  FieldPtr phone = loadFieldElement(elements[2], registry, true);
 
   EXPECT_EQ(city->name(), "CITY");
   EXPECT_TRUE(city->isQueryField());
@@ -109,7 +106,7 @@ TEST(LoadFieldElement, ElementAndAttributeErrors) {
       "<RangedField>H</RangedField>",
       false);
   struct Case {
-    const xercesc::DOMElement* element;
+    const FieldElement& element;
     std::string message;
     bool laterToo = true;  // also the error when a later address file declares it
   } cases[] = {
@@ -135,14 +132,14 @@ TEST(LoadFieldElement, ElementAndAttributeErrors) {
 TEST(LoadFieldElement, LaterAddressFilesMustRepeatTheFieldsOfTheFirst) {
   FieldElements first(std::string(kQueryField) + kRangedField);
   FieldRegistry registry;
-  FieldPtr city = DirectoryDefinition::loadFieldElement(first[0], registry, true);
-  FieldPtr house = DirectoryDefinition::loadFieldElement(first[1], registry, true);
-  registry.createField("STREETTYPE", false, 0, false, false, false, true, false, AllowFlags{});
+  FieldPtr city = loadFieldElement(first[0], registry, true);
+  FieldPtr house = loadFieldElement(first[1], registry, true);
+  registry.createField("STREETTYPE", {.isWordListField = true});
 
   // A subset in another order is fine.
   FieldElements later(std::string(kRangedField) + kQueryField);
-  EXPECT_EQ(DirectoryDefinition::loadFieldElement(later[0], registry, false), house);
-  EXPECT_EQ(DirectoryDefinition::loadFieldElement(later[1], registry, false), city);
+  EXPECT_EQ(loadFieldElement(later[0], registry, false), house);
+  EXPECT_EQ(loadFieldElement(later[1], registry, false), city);
 
   const std::string different = " because properties are different in previous address file specification";
   FieldElements changed(

@@ -20,10 +20,10 @@ namespace {
 //   fixed-width: STREET 1-10, CITY 11-16, HOUSE 17-23, TYPE 24, NOTE 25-34
 struct FileSetup {
   explicit FileSetup(DbCreator& sink, char delimiter = '|') {
-    street = sink.createField("STREET", false, 0, true, false, false, false, false, {});
-    city = sink.createField("CITY", false, 0, false, true, false, false, false, {});
-    house = sink.createField("HOUSE", true, '-', false, false, false, false, false, {});
-    note = sink.createField("NOTE", false, 0, false, false, true, false, false, {});
+    street = sink.createField("STREET", {.isQueryField = true});
+    city = sink.createField("CITY", {.isNormalizeField = true});
+    house = sink.createField("HOUSE", {.isRanged = true, .rangeDelimiter = '-'});
+    note = sink.createField("NOTE", {.isOutputOnlyField = true});
     file.charEncoding = "UTF-8";
     if (delimiter == 0) {
       auto line = std::make_shared<FixedCadLineReader>();
@@ -388,7 +388,8 @@ struct LoadResult {
 LoadResult load(const KavoTest::ScratchFolder& dir, const std::string& body, DbCreator& sink, std::int32_t limit = -1) {
   CaptureLog cap;
   auto definition = KavoTest::loadDefinition(dir, body, cap.log);
-  const bool ok = loadAddressFiles(*definition, sink, limit, cap.log);
+  std::set<char16_t> nonOcr;
+  const bool ok = loadAddressFiles(definition->model(), nonOcr, sink, limit, cap.log);
   std::vector<std::string> log = cap.messages();
   log.erase(log.begin());  // "Loading directory definition Test"
   return {ok, log};
@@ -584,6 +585,25 @@ TEST(AddressFileLoader, FileLevelErrors) {
   }
 }
 
+TEST(AddressFileLoader, PrefixedElementIsAnAddressFileOfNoKnownKind) {
+  // The schema admits a namespace prefix; the loader compares the tag as written, so the element
+  // gets no reader and no fields, logs nothing of its own and fails the query-field rule.
+  KavoTest::ScratchFolder dir;
+  dir.write("a.txt", "x\n");
+  RecordingDbCreator sink;
+  LoadResult r = load(dir,
+                      "<k:DelimitedAddressFile xmlns:k=\"" KAVO_CONFIG_NAMESPACE
+                      "\" fileName=\"a.txt\" fieldDelimiter=\"|\"><k:Field position=\"1\" isQueryField=\"true\" "
+                      "isNormalizeField=\"false\" isOutputOnlyField=\"false\" isCaseSensitive=\"false\">S</k:Field>"
+                      "</k:DelimitedAddressFile>\n",
+                      sink);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.log, std::vector<std::string>{"E Error loading " + dir.path().string() +
+                                            "/a.txt: At least one field must have the isQueryField attribute set "
+                                            "to true"});
+  EXPECT_TRUE(sink.registry().fields().empty());
+}
+
 TEST(AddressFileLoader, SinkErrorEndsTheStage) {
   KavoTest::ScratchFolder dir;
   dir.write("a.txt", "1|Main St|Paris|TX|75460\n2|Elm St|Lyon|GA|1\n");
@@ -605,8 +625,9 @@ TEST(AddressFileLoader, NoAddressFilesAndNonOcrCharacters) {
   RecordingDbCreator sink2;
   CaptureLog cap;
   auto definition = KavoTest::loadDefinition(dir, usAddressFile("a.txt"), cap.log);
-  ASSERT_TRUE(loadAddressFiles(*definition, sink2, -1, cap.log));
-  EXPECT_EQ(definition->NonOcrCharacters(), (std::set<char16_t>{u'_', u'~', u'\u00cd'}));
+  std::set<char16_t> nonOcr;
+  ASSERT_TRUE(loadAddressFiles(definition->model(), nonOcr, sink2, -1, cap.log));
+  EXPECT_EQ(nonOcr, (std::set<char16_t>{u'_', u'~', u'\u00cd'}));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ AliasRun readAliases(const std::string& bytes, bool fixed, std::int32_t limit = 
   KavoTest::ScratchFolder dir;
   RecordingDbCreator sink;
   sink.knownCanonicals = std::move(known);
-  FieldPtr street = sink.createField("STREET", false, 0, true, false, false, false, false, {});
+  FieldPtr street = sink.createField("STREET", {.isQueryField = true});
   sink.calls.clear();
   AliasLineReaderPtr reader;
   if (fixed)
@@ -102,7 +102,7 @@ TEST(AliasFileReader, RejectedAndBadLines) {
 TEST(AliasFileReader, StatisticsCountAcceptedAliasesOnly) {
   KavoTest::ScratchFolder dir;
   ValidatingDbCreator validating;
-  FieldPtr street = validating.createField("STREET", false, 0, true, false, false, false, false, {});
+  FieldPtr street = validating.createField("STREET", {.isQueryField = true});
   DelimitedAliasLineReader reader(street, 0, '|');
   CaptureLog cap;
   ASSERT_TRUE(readAliasFile(cap.log, dir.write("a.txt", "Main|Main Street Long\n"), u"", "UTF-8", false, &reader,
@@ -111,7 +111,7 @@ TEST(AliasFileReader, StatisticsCountAcceptedAliasesOnly) {
 
   RecordingDbCreator rejecting;
   rejecting.knownCanonicals = {u"NONE"};
-  FieldPtr city = rejecting.createField("CITY", false, 0, true, false, false, false, false, {});
+  FieldPtr city = rejecting.createField("CITY", {.isQueryField = true});
   DelimitedAliasLineReader cityReader(city, 0, '|');
   ASSERT_TRUE(readAliasFile(cap.log, dir.write("b.txt", "Paris|Paname\n"), u"", "UTF-8", false, &cityReader, city,
                             -1, rejecting));
@@ -121,7 +121,7 @@ TEST(AliasFileReader, StatisticsCountAcceptedAliasesOnly) {
 TEST(AliasFileReader, FailuresBeforeReading) {
   KavoTest::ScratchFolder dir;
   RecordingDbCreator sink;
-  FieldPtr street = sink.createField("STREET", false, 0, true, false, false, false, false, {});
+  FieldPtr street = sink.createField("STREET", {.isQueryField = true});
   DelimitedAliasLineReader reader(street, 0, '|');
   CaptureLog cap;
   EXPECT_FALSE(readAliasFile(cap.log, dir.write("a.txt", "a|b\n"), u"", "UTF-8", false, nullptr, street, -1, sink));
@@ -153,12 +153,12 @@ struct AliasLoad {
 // files of body.
 AliasLoad loadAliases(const KavoTest::ScratchFolder& dir, const std::string& body, DbCreator& sink,
                       std::int32_t limit = -1) {
-  sink.createField("STREET", false, 0, true, false, false, false, false, {});
-  sink.createField("HOUSE", true, '-', false, false, false, false, false, {});
-  sink.createField("TYPE", false, 0, false, false, false, true, false, {});
+  sink.createField("STREET", {.isQueryField = true});
+  sink.createField("HOUSE", {.isRanged = true, .rangeDelimiter = '-'});
+  sink.createField("TYPE", {.isWordListField = true});
   CaptureLog cap;
   auto definition = KavoTest::loadDefinition(dir, body, cap.log);
-  const bool ok = loadAliasFiles(*definition, sink, limit, cap.log);
+  const bool ok = loadAliasFiles(definition->model(), sink, limit, cap.log);
   std::vector<std::string> log = cap.messages();
   log.erase(log.begin());
   return {ok, log};

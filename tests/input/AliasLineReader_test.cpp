@@ -11,7 +11,8 @@ using namespace Kavo;
 namespace {
 
 FieldPtr field(bool caseSensitive = false, bool outputOnly = false) {
-  return std::make_shared<Field>("F", false, 0, false, false, outputOnly, false, caseSensitive, AllowFlags{});
+  return std::make_shared<Field>("F",
+                                 FieldProperties{.isOutputOnlyField = outputOnly, .isCaseSensitive = caseSensitive});
 }
 
 std::string what(const std::function<void()>& f) {

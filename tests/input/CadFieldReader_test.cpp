@@ -11,10 +11,11 @@ using namespace Kavo;
 namespace {
 
 FieldPtr valueField(bool caseSensitive = false, bool outputOnly = false) {
-  return std::make_shared<Field>("F", false, 0, false, false, outputOnly, false, caseSensitive, AllowFlags{});
+  return std::make_shared<Field>("F",
+                                 FieldProperties{.isOutputOnlyField = outputOnly, .isCaseSensitive = caseSensitive});
 }
 FieldPtr rangedField(char delimiter) {
-  return std::make_shared<Field>("R", true, delimiter, false, false, false, false, false, AllowFlags{});
+  return std::make_shared<Field>("R", FieldProperties{.isRanged = true, .rangeDelimiter = delimiter});
 }
 
 std::string what(const std::function<void()>& f) {

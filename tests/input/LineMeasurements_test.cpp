@@ -12,7 +12,7 @@ using namespace Kavo;
 
 namespace {
 
-Field valueField(const char* name) { return Field(name, false, 0, false, false, false, false, false, {}); }
+Field valueField(const char* name) { return Field(name, {}); }
 
 std::string stats(const Field& f) {
   return std::to_string(f.minLength()) + "," + std::to_string(f.maxLength()) + "," + std::to_string(f.minWords()) +
@@ -25,7 +25,7 @@ std::string stats(const Field& f) {
 // A committed line gives exactly what folding its values in directly gives; a discarded one
 // leaves fields and set as they were.
 TEST(LineMeasurements, CommitMatchesDirectFoldingAndDiscardChangesNothing) {
-  Field street = valueField("STREET"), house("HOUSE", true, '-', false, false, false, false, false, {});
+  Field street = valueField("STREET"), house("HOUSE", {.isRanged = true, .rangeDelimiter = '-'});
   LineMeasurements staged({&street, &house});
   std::set<char16_t> nonOcr;
 
@@ -34,7 +34,7 @@ TEST(LineMeasurements, CommitMatchesDirectFoldingAndDiscardChangesNothing) {
   EXPECT_EQ(stats(street), stats(valueField("X")));  // nothing before the commit
   staged.commit(nonOcr);
 
-  Field expectStreet = valueField("STREET"), expectHouse("HOUSE", true, '-', false, false, false, false, false, {});
+  Field expectStreet = valueField("STREET"), expectHouse("HOUSE", {.isRanged = true, .rangeDelimiter = '-'});
   std::set<char16_t> expectNonOcr;
   checkValueCharacters(u"CAF\u00c9 ST", expectNonOcr);
   expectStreet.updateStatistics(u"CAF\u00c9 ST");
@@ -58,7 +58,7 @@ TEST(LineMeasurements, CommitMatchesDirectFoldingAndDiscardChangesNothing) {
 // before it, in the same value or in earlier values of the line, go with the discarded line.
 TEST(LineMeasurements, UnprintableCharacterLeavesNothingBehind) {
   Field city = valueField("CITY"), note = valueField("NOTE");
-  Field house("HOUSE", true, 0, false, false, false, false, false, {});
+  Field house("HOUSE", {.isRanged = true});
   LineMeasurements staged({&city, &note, &house});
   std::set<char16_t> nonOcr;
   EXPECT_EQ(staged.stageValue(0, u"K\u00d8GE"), nullptr);

@@ -21,7 +21,7 @@ struct WordRun {
 WordRun readWords(const std::string& bytes, std::int32_t limit = -1) {
   KavoTest::ScratchFolder dir;
   RecordingDbCreator sink;
-  FieldPtr field = sink.createField("TYPE", false, 0, false, false, false, true, false, {});
+  FieldPtr field = sink.createField("TYPE", {.isWordListField = true});
   CaptureLog cap;
   const bool ok = readWordListFile(cap.log, dir.write("words.txt", bytes), u"//", "UTF-8", field, limit, sink);
   std::vector<std::string> log = cap.messages();
@@ -89,10 +89,10 @@ struct WordLoad {
 };
 
 WordLoad loadWords(const KavoTest::ScratchFolder& dir, const std::string& body, DbCreator& sink) {
-  sink.createField("STREET", false, 0, true, false, false, false, false, {});
+  sink.createField("STREET", {.isQueryField = true});
   CaptureLog cap;
   auto definition = KavoTest::loadDefinition(dir, body, cap.log);
-  const bool ok = loadWordListFiles(*definition, sink, -1, cap.log);
+  const bool ok = loadWordListFiles(definition->model(), sink, -1, cap.log);
   std::vector<std::string> log = cap.messages();
   log.erase(log.begin());
   return {ok, log};

@@ -19,8 +19,9 @@ class PatternBuilder {
   ComponentPtr add(const std::string& fieldName, std::uint32_t searchOrder, bool optional = false) {
     FieldPtr field = registry_.fields().count(fieldName)
                          ? registry_.getField(fieldName)
-                         : registry_.createField(fieldName, false, 0, true, false, false, false, false, AllowFlags{});
-    auto c = std::make_shared<Component>(field, searchOrder, 180, optional, false, false);
+                         : registry_.createField(fieldName, {.isQueryField = true});
+    auto c = std::make_shared<Component>(
+        field, Kavo::ComponentSettings{.searchOrder = searchOrder, .minFuzzyMatchLevel = 180, .isOptional = optional});
     if (pattern.lines.empty()) newLine();
     ComponentLine& line = pattern.lines.back();
     if (!line.empty()) {

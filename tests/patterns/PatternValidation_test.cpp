@@ -162,7 +162,7 @@ TEST_F(PatternValidationTest, ExpansionSizeIsLimited) {
   std::string block;
   for (unsigned i = 1; i <= 72; ++i) {
     const std::string name = "F" + std::to_string(i);
-    registry.createField(name, false, 0, true, false, false, false, false, AllowFlags{});
+    registry.createField(name, {.isQueryField = true});
     block += comp(name, i, i > 60 ? kOptional : "");
   }
   EXPECT_EQ(errorOf(pattern("Big", line(block))),

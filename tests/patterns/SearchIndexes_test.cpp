@@ -35,14 +35,14 @@ class IndexedDatabase {
     info.fileName = path_;
     sink_ = std::make_unique<SqliteCreator>(info, "", cap_.log);
     for (const char* name : {"CITY", "STREET", "ZIP", "AB", "CD", "ABCD", "Q\"X"}) {
-      sink_->createField(name, false, 0, true, false, false, false, false, {});
+      sink_->createField(name, {.isQueryField = true});
     }
-    sink_->createField("NORM", false, 0, false, true, false, false, false, {});
-    sink_->createField("HOUSENUM", false, 0, false, false, false, false, false, {});
-    sink_->createField("HOUSE", true, '-', false, false, false, false, false, {});
+    sink_->createField("NORM", {.isNormalizeField = true});
+    sink_->createField("HOUSENUM", {});
+    sink_->createField("HOUSE", {.isRanged = true, .rangeDelimiter = '-'});
     Kavo::DbRecord record(sink_->registry().valueSlotCount(), sink_->registry().rangedSlotCount());
     sink_->addAddressRecord(record, {});
-    sink_->createField("WL", false, 0, false, false, false, true, false, {});
+    sink_->createField("WL", {.isWordListField = true});
   }
 
   SqliteCreator& sink() { return *sink_; }
@@ -55,7 +55,8 @@ class IndexedDatabase {
       for (const Line& line : lines) {
         Kavo::ComponentLine components;
         for (const auto& [name, order] : line) {
-          components.push_back(std::make_shared<Kavo::Component>(sink_->getField(name), order, 0, false, false, false));
+          components.push_back(std::make_shared<Kavo::Component>(sink_->getField(name),
+                                                                 Kavo::ComponentSettings{.searchOrder = order}));
         }
         pattern.lines.push_back(components);
       }

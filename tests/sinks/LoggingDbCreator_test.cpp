@@ -14,11 +14,11 @@ const std::string kRule = " ----------------------------------------";
 TEST(LoggingDbCreator, RecordBlocksAlignNamesAndCountAcrossCalls) {
   CaptureLog cap;
   LoggingDbCreator sink(cap.log);
-  auto zip = sink.createField("ZIP", false, 0, true, false, false, false, false, {});
-  auto street = sink.createField("STREETNAME", false, 0, true, false, false, false, false, {});
-  auto house = sink.createField("HOUSE", true, 0, false, false, false, false, false, {});
-  sink.createField("ID", false, 0, false, false, true, false, false, {});
-  sink.createField("WORDS", false, 0, false, false, false, true, false, {});
+  auto zip = sink.createField("ZIP", {.isQueryField = true});
+  auto street = sink.createField("STREETNAME", {.isQueryField = true});
+  auto house = sink.createField("HOUSE", {.isRanged = true});
+  sink.createField("ID", {.isOutputOnlyField = true});
+  sink.createField("WORDS", {.isWordListField = true});
 
   DbRecord r(2, 1);
   r.values[static_cast<size_t>(zip->id())] = u"78701";
@@ -39,9 +39,9 @@ TEST(LoggingDbCreator, RecordBlocksAlignNamesAndCountAcrossCalls) {
 TEST(LoggingDbCreator, MissingOutputOnlyValueIsPrintedEmpty) {
   CaptureLog cap;
   LoggingDbCreator sink(cap.log);
-  sink.createField("A", false, 0, true, false, false, false, false, {});
-  sink.createField("B", false, 0, false, false, true, false, false, {});
-  sink.createField("C", false, 0, false, false, true, false, false, {});
+  sink.createField("A", {.isQueryField = true});
+  sink.createField("B", {.isOutputOnlyField = true});
+  sink.createField("C", {.isOutputOnlyField = true});
   DbRecord r(1, 0);
   r.values[0] = u"X";
   sink.addAddressRecord(r, {{"C", u"7"}});
@@ -53,9 +53,9 @@ TEST(LoggingDbCreator, MissingOutputOnlyValueIsPrintedEmpty) {
 TEST(LoggingDbCreator, AliasesCountPerFieldAndWordLists) {
   CaptureLog cap;
   LoggingDbCreator sink(cap.log);
-  auto a = sink.createField("STREET", false, 0, true, false, false, false, false, {});
-  auto b = sink.createField("CITY", false, 0, true, false, false, false, false, {});
-  auto w = sink.createField("TYPES", false, 0, false, false, false, true, false, {});
+  auto a = sink.createField("STREET", {.isQueryField = true});
+  auto b = sink.createField("CITY", {.isQueryField = true});
+  auto w = sink.createField("TYPES", {.isWordListField = true});
   EXPECT_TRUE(sink.addAlias(a, u"MAIN", {u"MN", u"MAIN ST"}));
   EXPECT_TRUE(sink.addAlias(b, u"AUSTIN", {u"ATX"}));
   EXPECT_TRUE(sink.addAlias(a, u"ELM", {u"E"}));

@@ -32,8 +32,14 @@ enum class Kind { Query, Normalize, Value, OutputOnly, WordList, Ranged };
 
 FieldPtr addField(Kavo::DbCreator& sink, const std::string& name, Kind kind, char delimiter = 0,
                   bool caseSensitive = false, Kavo::AllowFlags allow = {}) {
-  return sink.createField(name, kind == Kind::Ranged, delimiter, kind == Kind::Query, kind == Kind::Normalize,
-                          kind == Kind::OutputOnly, kind == Kind::WordList, caseSensitive, allow);
+  return sink.createField(name, {.isRanged = kind == Kind::Ranged,
+                                 .rangeDelimiter = delimiter,
+                                 .isQueryField = kind == Kind::Query,
+                                 .isNormalizeField = kind == Kind::Normalize,
+                                 .isOutputOnlyField = kind == Kind::OutputOnly,
+                                 .isWordListField = kind == Kind::WordList,
+                                 .isCaseSensitive = caseSensitive,
+                                 .allowFlags = allow});
 }
 
 struct RecordValues {

@@ -21,11 +21,11 @@ using Kavo::DbRecord;
 // Fields CITY (query, case-sensitive), STATE (normalize), STREET (value), HOUSE (ranged) and ID
 // (output-only), and three records.
 void loadRecords(DbCreator& sink) {
-  auto city = sink.createField("CITY", false, 0, true, false, false, false, true, {});
-  auto state = sink.createField("STATE", false, 0, false, true, false, false, false, {});
-  auto street = sink.createField("STREET", false, 0, false, false, false, false, false, {});
-  sink.createField("HOUSE", true, '-', false, false, false, false, false, {});
-  sink.createField("ID", false, 0, false, false, true, false, true, {});
+  auto city = sink.createField("CITY", {.isQueryField = true, .isCaseSensitive = true});
+  auto state = sink.createField("STATE", {.isNormalizeField = true});
+  auto street = sink.createField("STREET", {});
+  sink.createField("HOUSE", {.isRanged = true, .rangeDelimiter = '-'});
+  sink.createField("ID", {.isOutputOnlyField = true, .isCaseSensitive = true});
   DbRecord record(sink.registry().valueSlotCount(), sink.registry().rangedSlotCount());
   auto add = [&](const char16_t* c, const char16_t* s, const char16_t* st) {
     record.values[static_cast<std::size_t>(city->id())] = c;
@@ -96,7 +96,7 @@ TEST(AliasedFieldNames, NamesTheFieldOfEveryAliasFile) {
       "<DelimitedAliasFile fileName=\"none.txt\" tableDelimiter=\"=\"/>\n"
       "<WordListFile fileName=\"w.txt\"><Field>TYPE</Field></WordListFile>\n",
       cap.log);
-  EXPECT_EQ(Kavo::aliasedFieldNames(*definition), (std::set<std::string>{"CITY", "STREET"}));
+  EXPECT_EQ(Kavo::aliasedFieldNames(definition->model()), (std::set<std::string>{"CITY", "STREET"}));
 }
 
 }  // namespace

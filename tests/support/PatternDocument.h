@@ -10,13 +10,12 @@ namespace KavoTest {
 // CITY, STREET, ZIP: query fields; HOUSENUM: ranged ("-"); UNIT: value field; NAME: case-sensitive
 // value field; PHONE: output-only; STATE: word-list field.
 inline void addPatternTestFields(Kavo::FieldRegistry& r) {
-  const Kavo::AllowFlags none;
-  for (const char* name : {"CITY", "STREET", "ZIP"}) r.createField(name, false, 0, true, false, false, false, false, none);
-  r.createField("HOUSENUM", true, '-', false, false, false, false, false, none);
-  r.createField("UNIT", false, 0, false, false, false, false, false, none);
-  r.createField("NAME", false, 0, false, false, false, false, true, none);
-  r.createField("PHONE", false, 0, false, false, true, false, false, none);
-  r.createField("STATE", false, 0, false, false, false, true, false, none);
+  for (const char* name : {"CITY", "STREET", "ZIP"}) r.createField(name, {.isQueryField = true});
+  r.createField("HOUSENUM", {.isRanged = true, .rangeDelimiter = '-'});
+  r.createField("UNIT", {});
+  r.createField("NAME", {.isCaseSensitive = true});
+  r.createField("PHONE", {.isOutputOnlyField = true});
+  r.createField("STATE", {.isWordListField = true});
 }
 
 inline const std::string kPatternsRoot =

@@ -1,0 +1,27 @@
+// The field that a Field or RangedField element of an address file declares. The first address
+// file creates its fields in the registry; every later one may only name fields of the first,
+// with the same properties.
+#pragma once
+
+#include "definition/DefinitionModel.h"
+#include "definition/Field.h"
+
+namespace Kavo {
+
+class FieldRegistry;
+
+// The properties the element declares: a Field element its four flags (no range delimiter, no
+// allow flags), a RangedField element its range delimiter and its six allow flags. Throws
+// std::invalid_argument "Invalid element \"<tag>\", expecting Field or RangedField", "Invalid size
+// for char attribute rangeDelimiter", and the errors of requireBool, in the order of the
+// attributes above.
+FieldProperties fieldProperties(const FieldElement& element);
+
+// Creates the element's field in the registry (isFirstAddressFile; the registry's checks apply),
+// or returns the registered field of that name after comparing its properties. Throws
+// std::logic_error "Cannot load data for field <name> because field does not exist in previous
+// address file specification" or "... because properties are different in previous address file
+// specification".
+FieldPtr loadFieldElement(const FieldElement& element, FieldRegistry& registry, bool isFirstAddressFile);
+
+}  // namespace Kavo
