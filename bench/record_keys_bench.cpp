@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "output/RecordKeyIds.h"
+#include "sinks/RecordKeyIds.h"
 
 namespace {
 

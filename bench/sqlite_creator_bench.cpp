@@ -12,7 +12,7 @@
 #include <string>
 
 #include "log/KavoLog.h"
-#include "output/SqliteCreator.h"
+#include "sinks/SqliteCreator.h"
 #include "platform/Text.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "input/AddressFileLoader.h"
 #include "input/AliasFileLoader.h"
 #include "input/WordListFileLoader.h"
-#include "output/ValidatingDbCreator.h"
+#include "sinks/ValidatingDbCreator.h"
 #include "platform/Text.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "output/EncryptedDatabase.h"
-#include "output/SqlText.h"
+#include "sqlite/EncryptedDatabase.h"
+#include "sqlite/SqlText.h"
 
 namespace {
 

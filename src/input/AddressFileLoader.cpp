@@ -43,7 +43,7 @@ void readField(Log& log, const FieldSlot& slot, std::size_t i, const std::u16str
     if (sameText(v.lowerBound, nullKeyword)) v.lowerBound.clear();
     if (sameText(v.upperBound, nullKeyword)) v.upperBound.clear();
     if (!(v.lowerBound.empty() && v.upperBound.empty()) &&
-        !isValidRange(v.lowerBound, v.upperBound, static_cast<int>(v.rangeType)))
+        !isValidRange(v.lowerBound, v.upperBound, v.rangeType))
       throw std::out_of_range("Range is invalid");
     measurements.stageRange(i, v.lowerBound, v.upperBound);
     return;

@@ -68,6 +68,4 @@ class DbCreator {
   FieldRegistry registry_;
 };
 
-using DbCreatorPtr = std::shared_ptr<DbCreator>;
-
 }  // namespace Kavo
