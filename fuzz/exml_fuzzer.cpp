@@ -14,14 +14,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static KavoFuzz::NamedTempFile file("patterns.exml");
-  static const Kavo::PatternsKey key = Kavo::derivePatternsKey(Kavo::patternsPassphrase());
+  static const Kavo::PatternsKeys keys;
   FuzzedDataProvider in(data, size);
   if (in.ConsumeBool()) {
     std::vector<std::uint8_t> bytes = in.ConsumeRemainingBytes<std::uint8_t>();
     file.write(bytes.data(), bytes.size());
   } else {
     std::vector<std::uint8_t> first = in.ConsumeBytes<std::uint8_t>(2);
-    std::vector<std::uint8_t> bytes = Kavo::encryptData(key, in.ConsumeRemainingBytes<std::uint8_t>());
+    std::vector<std::uint8_t> bytes = Kavo::encryptData(keys.key(), in.ConsumeRemainingBytes<std::uint8_t>());
     first.insert(first.end(), bytes.begin(), bytes.end());
     file.write(first.data(), first.size());
   }

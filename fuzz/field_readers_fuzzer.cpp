@@ -31,7 +31,7 @@ std::u16string textOf(FuzzedDataProvider& in, std::size_t maxUnits) {
   return text;
 }
 
-void checkRange(const std::u16string& lower, const std::u16string& upper, int type) {
+void checkRange(const std::u16string& lower, const std::u16string& upper, Kavo::RangeType type) {
   (void)Kavo::isValidRange(lower, upper, type);  // documented never to throw
 }
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (mode == 0) {  // isValidRange alone
     std::u16string lower = textOf(in, 40), upper = textOf(in, 40);
-    checkRange(lower, upper, in.ConsumeIntegralInRange(0, 2));
+    checkRange(lower, upper, static_cast<Kavo::RangeType>(in.ConsumeIntegralInRange(0, 2)));
     return 0;
   }
 
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)lineReader->setLine(line);  // a refused line still has the columns split before the fault
     if (ranged) {
       if (!reader->readRangedValue(typeReader.get(), rangedValue))
-        checkRange(rangedValue.lowerBound, rangedValue.upperBound, static_cast<int>(rangedValue.rangeType));
+        checkRange(rangedValue.lowerBound, rangedValue.upperBound, rangedValue.rangeType);
     } else {
       (void)reader->readValue(value);
     }

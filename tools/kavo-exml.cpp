@@ -29,11 +29,10 @@ std::string readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot create " + path);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("Cannot write " + path);
+  const Kavo::FileWriteResult written =
+      Kavo::writeWholeFile(Kavo::fromNativePath(path), bytes, Kavo::ExistingFile::Replace);
+  if (written.failed == Kavo::FileWriteResult::Step::Open) throw std::runtime_error("Cannot create " + path);
+  if (!written) throw std::runtime_error("Cannot write " + path);
 }
 
 void encrypt(const std::string& in, const std::string& out) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "patterns/AddressPatterns.h"
 #include "patterns/PatternValidation.h"
 #include "patterns/PatternsFile.h"
+#include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/ProcessSetup.h"
@@ -47,7 +49,8 @@ class CompileRun {
         log_(log),
         paths_(RunPaths::fromDefinition(options.definitionPath)),
         mode_(options.validate ? RunMode::Validate : options.preview ? RunMode::Preview : RunMode::Compile),
-        recordLimit_(options.preview ? options.previewCount : -1) {}
+        recordLimit_(options.preview ? options.previewCount : -1),
+        runTime_(std::time(nullptr)) {}
 
   int run() {
     try {
@@ -126,6 +129,7 @@ class CompileRun {
     info.dataName = definition.name();
     info.dataVersion = definition.version();
     info.expireDateTime = definition.expirationDate();
+    info.compileDateTime = dateTimeOf(utcCalendar(runTime_));
     sink_ = std::make_shared<SqliteCreator>(info, options_.password, log_);
     return true;
   }
@@ -154,7 +158,7 @@ class CompileRun {
     if (fileExists(paths_.charMatchTablePath)) return true;
     if (mode_ != RunMode::Compile) return false;
     if (WriteCharacterMatchTable(nonOcrCharacters_, paths_.charMatchTablePath, options_.definitionPath,
-                                 definition.name(), definition.version(), log_))
+                                 definition.name(), definition.version(), runTime_, log_))
       return true;
     log_.CreateLogLine(LogLevel::Warning) << u"Cannot create character match table";
     return false;
@@ -191,7 +195,7 @@ class CompileRun {
     try {
       if (fileExists(paths_.settingsPath)) return;
       WriteSettingsFile(paths_.settingsPath, fileNamePart(paths_.outputPath), fileNamePart(options_.patternsPath),
-                        tablePresent ? fileNamePart(paths_.charMatchTablePath) : std::u16string());
+                        tablePresent ? fileNamePart(paths_.charMatchTablePath) : std::u16string(), runTime_);
       log_.CreateLogLine(LogLevel::Info) << u"Created settings file " << paths_.settingsPath;
     } catch (const std::exception& e) {
       log_.CreateLogLine(LogLevel::Warning) << u"Cannot create settings file - " << e.what();
@@ -206,6 +210,7 @@ class CompileRun {
   // The code units of the accepted address values that an OCR front end may not produce: filled
   // by the address loader, written to the character match table.
   std::set<char16_t> nonOcrCharacters_;
+  std::time_t runTime_;  // the clock, read once: every file of the run carries this time
   std::unique_ptr<FileLock> lock_;  // declared before the sink: released after it
   std::shared_ptr<DbCreator> sink_;
 };

@@ -483,10 +483,7 @@ const char* codecVfsName() {
   return kVfsName;
 }
 
-}  // namespace Kavo
-
-extern "C" int sqlite3_key_v2(sqlite3* db, const char* zDbName, const void* pKey, int nKey) {
-  using namespace Kavo;
+int codecKey(sqlite3* db, const char* zDbName, const void* pKey, int nKey) {
   if (db == nullptr) return SQLITE_MISUSE;
   DbMutexLock lock(db);
   CodecFile* f = nullptr;
@@ -505,8 +502,7 @@ extern "C" int sqlite3_key_v2(sqlite3* db, const char* zDbName, const void* pKey
   return SQLITE_OK;
 }
 
-extern "C" int sqlite3_rekey_v2(sqlite3* db, const char* zDbName, const void* pKey, int nKey) {
-  using namespace Kavo;
+int codecRekey(sqlite3* db, const char* zDbName, const void* pKey, int nKey) {
   if (db == nullptr) return SQLITE_MISUSE;
   DbMutexLock lock(db);
   CodecFile* f = nullptr;
@@ -532,3 +528,5 @@ extern "C" int sqlite3_rekey_v2(sqlite3* db, const char* zDbName, const void* pK
   sqlite3_close(copy);
   return rc;
 }
+
+}  // namespace Kavo

@@ -2,7 +2,6 @@
 // field, each at its field's slot. The address reader reuses one record for every line.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,14 +17,12 @@ class DbRecord {
 
   // The value of field as text. A ranged value without its own text is shown as
   // lower + delimiter ("-" when none) + upper + " [" + type letter + "]", or empty when a bound is
-  // empty. Throws std::logic_error for an output-only field and std::out_of_range for a slot
-  // outside the record.
+  // empty. Throws std::logic_error for an output-only field, std::out_of_range for a slot
+  // outside the record and std::invalid_argument for a range type outside the enumeration.
   std::u16string getValueText(const Field& field) const;
 
   std::vector<std::u16string> values;
   std::vector<RangedValue> rangedValues;
 };
-
-using DbRecordPtr = std::shared_ptr<DbRecord>;
 
 }  // namespace Kavo

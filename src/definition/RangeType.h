@@ -1,19 +1,25 @@
-// Parity of the numbers a ranged value covers, and the value of one ranged field in a record.
+// Parity of the numbers a ranged value covers, its letter, and the value of one ranged field in a
+// record.
 #pragma once
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace Kavo {
 
 enum class RangeType { Even = 0, Odd = 1, Both = 2 };
 
-// "E", "O" or "B".
-inline char16_t rangeTypeLetter(RangeType type) {
+// The letter of a range type, the text form that value texts and the data file's _RangeType
+// columns show: "E", "O" or "B". Throws std::invalid_argument "Unknown range type value" for a
+// value outside the enumeration.
+inline std::u16string_view rangeTypeLetter(RangeType type) {
   switch (type) {
-    case RangeType::Even: return u'E';
-    case RangeType::Odd: return u'O';
-    default: return u'B';
+    case RangeType::Even: return u"E";
+    case RangeType::Odd: return u"O";
+    case RangeType::Both: return u"B";
   }
+  throw std::invalid_argument("Unknown range type value");
 }
 
 struct RangedValue {

@@ -40,7 +40,7 @@ const char* readField(Log& log, const FieldSlot& slot, std::size_t i, const std:
     if (sameText(v.lowerBound, nullKeyword)) v.lowerBound.clear();
     if (sameText(v.upperBound, nullKeyword)) v.upperBound.clear();
     if (!(v.lowerBound.empty() && v.upperBound.empty()) &&
-        !isValidRange(v.lowerBound, v.upperBound, static_cast<int>(v.rangeType)))
+        !isValidRange(v.lowerBound, v.upperBound, v.rangeType))
       return "Range is invalid";
     return measurements.stageRange(i, v.lowerBound, v.upperBound);
   }

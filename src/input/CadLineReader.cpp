@@ -2,11 +2,8 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "input/CharRules.h"
+#include "platform/Simd.h"
 
 namespace Kavo {
 
@@ -19,19 +16,7 @@ void takeTrimmed(std::u16string_view text, bool collapse, std::u16string& out) {
 
 // First comma, double quote or backslash in [p, end), or end.
 const char16_t* findCsvSpecial(const char16_t* p, const char16_t* end) {
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi16(u','), quote = _mm_set1_epi16(u'"'), escape = _mm_set1_epi16(u'\\');
-  while (end - p >= 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, comma), _mm_cmpeq_epi16(v, quote)), _mm_cmpeq_epi16(v, escape));
-    const int mask = _mm_movemask_epi8(hit);
-    if (mask != 0) return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
-    p += 8;
-  }
-#endif
-  while (p != end && *p != u',' && *p != u'"' && *p != u'\\') ++p;
-  return p;
+  return Simd::findFirstOf(p, end, u',', u'"', u'\\');
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Text.h"
+
 namespace Kavo {
 
 namespace {
@@ -133,9 +135,8 @@ DecodeResult Utf8Decoder::decode(const unsigned char* in, std::size_t size, bool
     if (cp < 0x10000) {
       out[o++] = static_cast<char16_t>(cp);
     } else {
-      cp -= 0x10000;
-      out[o++] = static_cast<char16_t>(0xD800 + (cp >> 10));
-      out[o++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+      out[o++] = highSurrogateOf(cp);
+      out[o++] = lowSurrogateOf(cp);
     }
     i += need + 1;
   }
@@ -154,11 +155,11 @@ DecodeResult Utf16Decoder::decode(const unsigned char* in, std::size_t size, boo
   };
   for (; i < units; ++i) {
     const char16_t u = unitAt(i);
-    if ((u & 0xF800) != 0xD800) {
+    if (!isSurrogate(u)) {
       out[i] = u;
       continue;
     }
-    if (u >= 0xDC00) break;  // a low surrogate without its high one
+    if (isLowSurrogate(u)) break;  // a low surrogate without its high one
     if (i + 1 == units) {
       if (last) break;
       r.consumed = 2 * i;  // the pair is completed by the next block
@@ -166,7 +167,7 @@ DecodeResult Utf16Decoder::decode(const unsigned char* in, std::size_t size, boo
       return r;
     }
     const char16_t next = unitAt(i + 1);
-    if (next < 0xDC00 || next > 0xDFFF) break;
+    if (!isLowSurrogate(next)) break;
     out[i] = u;
     out[i + 1] = next;
     ++i;

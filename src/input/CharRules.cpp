@@ -4,10 +4,7 @@
 #include <string>
 
 #include "platform/CharClasses.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/Simd.h"
 
 namespace Kavo {
 
@@ -20,7 +17,8 @@ namespace {
   throw std::invalid_argument(message);
 }
 
-// Flags of the units U+0000-00FF in one flat table, for the loops over mostly Latin text.
+// Flags of the units U+0000-00FF in one flat table, for the loops over mostly Latin text: the
+// table's address is loaded once per loop rather than a block index per unit.
 const std::uint8_t* const kLatinFlags = CharTables::kFlagBlocks[CharTables::kFlagIndex[0]];
 
 inline std::uint8_t flagsOf(char16_t c) { return c < 0x100 ? kLatinFlags[c] : charFlags(c); }
@@ -82,23 +80,14 @@ void collapseSpaces(std::u16string& value) {
 void foldValue(std::u16string& value) {
   char16_t* p = value.data();
   char16_t* const end = p + value.size();
-#if defined(__SSE2__)
-  // Eight ASCII units at a time: a-z minus 0x20; any other unit goes through the table.
-  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-  const __m128i beforeA = _mm_set1_epi16(u'a' - 1), afterZ = _mm_set1_epi16(u'z' + 1);
-  const __m128i caseBit = _mm_set1_epi16(0x20);
-  while (end - p >= 8) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF) {
-      for (int k = 0; k < 8; ++k) p[k] = toUpperChar(p[k]);
-    } else {
-      const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(v, beforeA), _mm_cmplt_epi16(v, afterZ));
-      v = _mm_sub_epi16(v, _mm_and_si128(lower, caseBit));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-    }
-    p += 8;
+  // Eight ASCII units at a time: a-z minus 0x20; a block with any other unit goes through the table.
+  for (; end - p >= Simd::kBlockUnits; p += Simd::kBlockUnits) {
+    const Simd::Block block = Simd::Block::load(p);
+    if (block.inRange(0, 0x7F) == Simd::kAllUnits)
+      block.asciiUpper().store(p);
+    else
+      for (int k = 0; k < Simd::kBlockUnits; ++k) p[k] = toUpperChar(p[k]);
   }
-#endif
   for (; p != end; ++p) *p = toUpperChar(*p);
 }
 
@@ -120,31 +109,23 @@ inline bool cleanLatinUnit(char16_t c, bool collapse, bool fold, char16_t* o, st
   return true;
 }
 
-#if defined(__SSE2__)
 // Eight units at once when all are U+0020-007E and no space among them is to be dropped; false
 // (nothing written) otherwise.
 inline bool cleanAsciiBlock(const char16_t* p, bool collapse, bool fold, char16_t* o, std::size_t& n,
                             std::size_t& kept) {
-  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i plain =
-      _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F)));
-  if (_mm_movemask_epi8(plain) != 0xFFFF) return false;
-  const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' '))));
+  Simd::Block block = Simd::Block::load(p);
+  if (block.inRange(0x20, 0x7E) != Simd::kAllUnits) return false;
+  const unsigned spaces = block.equalAny(u' ');
   const bool afterSpace = n == 0 || (collapse && o[n - 1] == u' ');
   if ((spaces & 1) && afterSpace) return false;
-  if (collapse && (spaces & (spaces << 2)) != 0) return false;
-  if (fold) {
-    const __m128i lower =
-        _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(u'a' - 1)), _mm_cmplt_epi16(v, _mm_set1_epi16(u'z' + 1)));
-    v = _mm_sub_epi16(v, _mm_and_si128(lower, _mm_set1_epi16(0x20)));
-  }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(o + n), v);
-  const unsigned nonSpaces = ~spaces & 0xFFFFu;
-  if (nonSpaces != 0) kept = n + ((31 - static_cast<unsigned>(__builtin_clz(nonSpaces))) >> 1) + 1;
-  n += 8;
+  if (collapse && (spaces & (spaces << 2)) != 0) return false;  // two spaces side by side
+  if (fold) block = block.asciiUpper();
+  block.store(o + n);
+  const unsigned nonSpaces = ~spaces & Simd::kAllUnits;
+  if (nonSpaces != 0) kept = n + static_cast<std::size_t>(Simd::lastUnit(nonSpaces)) + 1;
+  n += Simd::kBlockUnits;
   return true;
 }
-#endif
 
 }  // namespace
 
@@ -155,12 +136,10 @@ bool cleanLatinValue(std::u16string_view text, bool collapse, bool fold, std::u1
   const char16_t* const end = p + text.size();
   std::size_t n = 0, kept = 0;
   while (p != end) {
-#if defined(__SSE2__)
-    if (end - p >= 8 && cleanAsciiBlock(p, collapse, fold, o, n, kept)) {
-      p += 8;
+    if (end - p >= Simd::kBlockUnits && cleanAsciiBlock(p, collapse, fold, o, n, kept)) {
+      p += Simd::kBlockUnits;
       continue;
     }
-#endif
     // A block that did not qualify goes unit by unit.
     for (const char16_t* stop = end - p > 8 ? p + 8 : end; p != stop; ++p)
       if (!cleanLatinUnit(*p, collapse, fold, o, n, kept)) return false;

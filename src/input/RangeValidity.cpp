@@ -40,8 +40,8 @@ void splitTrailing(View text, bool (*member)(char16_t), View& head, View& run) {
   run = text.substr(i);
 }
 
-bool letterRule(View lower, View upper, int type) {
-  if (lower.size() != upper.size() || type != kRangeTypeBoth) return false;
+bool letterRule(View lower, View upper, RangeType type) {
+  if (lower.size() != upper.size() || type != RangeType::Both) return false;
   std::size_t i = 0;
   while (i < lower.size() && lower[i] == upper[i]) ++i;
   if (i == lower.size()) return true;
@@ -66,9 +66,9 @@ bool decimalCommaRule(View lower, View upper) {
   return ld <= ud;
 }
 
-bool validRange(View lower, View upper, int type);
+bool validRange(View lower, View upper, RangeType type);
 
-bool trailingRunRule(View lower, View upper, int type, bool (*member)(char16_t)) {
+bool trailingRunRule(View lower, View upper, RangeType type, bool (*member)(char16_t)) {
   View lowerHead, lowerRun, upperHead, upperRun;
   splitTrailing(lower, member, lowerHead, lowerRun);
   splitTrailing(upper, member, upperHead, upperRun);
@@ -77,7 +77,7 @@ bool trailingRunRule(View lower, View upper, int type, bool (*member)(char16_t))
   return false;
 }
 
-bool validRange(View lower, View upper, int type) {
+bool validRange(View lower, View upper, RangeType type) {
   if (lower.empty() || upper.empty()) return false;
   const bool lowerDigits = allOf(lower, isDigitChar), upperDigits = allOf(upper, isDigitChar);
   if (lowerDigits) {
@@ -101,7 +101,7 @@ bool validRange(View lower, View upper, int type) {
 
 }  // namespace
 
-bool isValidRange(std::u16string_view lower, std::u16string_view upper, int rangeType) {
+bool isValidRange(std::u16string_view lower, std::u16string_view upper, RangeType rangeType) {
   try {
     return validRange(lower, upper, rangeType);
   } catch (...) {

@@ -5,16 +5,13 @@
 
 #include <string_view>
 
+#include "definition/RangeType.h"
+
 namespace Kavo {
 
-// The numeric values of the range types (Even "E", Odd "O", Both "B").
-inline constexpr int kRangeTypeEven = 0;
-inline constexpr int kRangeTypeOdd = 1;
-inline constexpr int kRangeTypeBoth = 2;
-
-// lower and upper are the stored forms of the bounds; rangeType is the value's range type as one
-// of the numbers above. Letter ranges are valid only for kRangeTypeBoth; numbers are not tested
-// for parity. Never throws.
-bool isValidRange(std::u16string_view lower, std::u16string_view upper, int rangeType);
+// lower and upper are the stored forms of the bounds; rangeType is the value's range type.
+// Letter ranges are valid only for RangeType::Both; numbers are not tested for parity. Never
+// throws.
+bool isValidRange(std::u16string_view lower, std::u16string_view upper, RangeType rangeType);
 
 }  // namespace Kavo

@@ -8,11 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/FileSystem.h"
+#include "platform/Simd.h"
 
 namespace Kavo {
 
@@ -22,22 +19,7 @@ namespace {
 constexpr std::size_t kMaxCarry = 4;
 
 // First line feed in [p, end), or end.
-const char16_t* findLineFeed(const char16_t* p, const char16_t* end) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi16(0x000A);
-  while (end - p >= 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, lf));
-    if (mask != 0) return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
-    p += 8;
-  }
-#endif
-  while (p != end && *p != u'\n') ++p;
-  return p;
-}
-
-// The default ANSI code page of the user's locale. Linux has no such setting, so it is unknown.
-std::string userLocaleCodePage() { return std::string(); }
+const char16_t* findLineFeed(const char16_t* p, const char16_t* end) { return Simd::findFirstOf(p, end, u'\n'); }
 
 }  // namespace
 
@@ -156,15 +138,10 @@ void applyCharEncoding(Log& log, TextFileReader& reader, std::string_view attrib
     encoding = parseCharEncoding(attributeText);
     log.CreateLogLine(LogLevel::Info) << "Using character encoding " << charEncodingDisplayName(encoding);
   }
-  if (encoding == CharEncoding::Windows1252) {
-    const std::string codePage = userLocaleCodePage();
-    if (codePage.empty() || codePage == "0")
-      log.CreateLogLine(LogLevel::Warning)
-          << "Cannot determine default code page for user locale - Unicode data file is recommended";
-    else if (codePage != "1252")
-      log.CreateLogLine(LogLevel::Warning)
-          << "Default code page for user locale is not Windows-1252 - Unicode data file is recommended";
-  }
+  // Linux has no default ANSI code page for the user's locale: it is always unknown.
+  if (encoding == CharEncoding::Windows1252)
+    log.CreateLogLine(LogLevel::Warning)
+        << "Cannot determine default code page for user locale - Unicode data file is recommended";
   reader.setDecoder(makeCharDecoder(encoding));
 }
 

@@ -12,6 +12,7 @@
 #include "BuildConfig.h"
 #include "platform/CharClasses.h"
 #include "platform/FileSystem.h"
+#include "platform/KeyMaterial.h"
 #include "platform/Text.h"
 
 namespace Kavo {
@@ -19,13 +20,6 @@ namespace Kavo {
 namespace {
 
 constexpr std::u16string_view kHeaderText = u"[format=exml;version=1]";
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::vector<std::uint8_t> arc4(const PatternsKey& key, const std::vector<std::uint8_t>& data) {
   CryptoPP::Weak::ARC4 cipher(key.data(), key.size());
@@ -81,7 +75,7 @@ std::u16string readEncrypted(const std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 2) throw std::invalid_argument("Patterns file header is missing");
   char16_t first = static_cast<char16_t>(bytes[0] | (bytes[1] << 8));
   std::vector<std::uint8_t> cipherText(bytes.begin() + 2, bytes.end());
-  std::vector<std::uint8_t> plain = decryptData(derivePatternsKey(patternsPassphrase()), cipherText);
+  std::vector<std::uint8_t> plain = decryptData(PatternsKeys().key(), cipherText);
   if (plain.size() % 2 != 0) throw std::runtime_error("Size is not a multiple of sizeof(T)");
 
   std::u16string text;
@@ -98,26 +92,18 @@ std::u16string readEncrypted(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::string patternsPassphrase() {
-  static_assert(sizeof(KAVO_PATTERNS_SEED) == 21, "KAVO_PATTERNS_SEED must be 20 hex digits");
-  const char* seed = KAVO_PATTERNS_SEED;
-  std::string passphrase(10, '\0');
-  for (int i = 0; i < 10; ++i) {
-    int high = hexDigit(seed[2 * i]), low = hexDigit(seed[2 * i + 1]);
-    if (high < 0 || low < 0) throw std::logic_error("KAVO_PATTERNS_SEED is not hexadecimal");
-    unsigned byte = (static_cast<unsigned>(high * 16 + low) + static_cast<unsigned>(KAVO_PATTERNS_ADD)) & 0xFFu;
-    passphrase[9 - i] = static_cast<char>(byte);
-  }
-  return passphrase;
-}
-
-PatternsKey derivePatternsKey(std::string_view passphrase) {
-  PatternsKey key{};
+PatternsKeys::PatternsKeys() {
+  static_assert(sizeof(KAVO_PATTERNS_SEED) == 2 * kPassphraseSize + 1, "KAVO_PATTERNS_SEED must be 20 hex digits");
+  if (!seededKeyBytes(KAVO_PATTERNS_SEED, KAVO_PATTERNS_ADD, passphrase_))
+    throw std::logic_error("KAVO_PATTERNS_SEED is not hexadecimal");
   const CryptoPP::byte noSalt[1] = {0};
   CryptoPP::PKCS5_PBKDF1<CryptoPP::Weak::MD5> pbkdf;
-  pbkdf.DeriveKey(key.data(), 5, 0, reinterpret_cast<const CryptoPP::byte*>(passphrase.data()), passphrase.size(),
-                  noSalt, 0, 1);
-  return key;  // bytes 5 to 15 stay zero
+  pbkdf.DeriveKey(key_.data(), 5, 0, passphrase_.data(), passphrase_.size(), noSalt, 0, 1);  // bytes 5 to 15 stay zero
+}
+
+PatternsKeys::~PatternsKeys() {
+  wipeMemory(passphrase_.data(), passphrase_.size());
+  wipeMemory(key_.data(), key_.size());
 }
 
 std::vector<std::uint8_t> decryptData(const PatternsKey& key, const std::vector<std::uint8_t>& data) {
@@ -148,19 +134,15 @@ void writeEncryptedPatternsFile(const std::u16string& path, std::u16string_view 
     plain.push_back(static_cast<std::uint8_t>(unit & 0xFF));
     plain.push_back(static_cast<std::uint8_t>(unit >> 8));
   }
-  std::vector<std::uint8_t> cipherText = encryptData(derivePatternsKey(patternsPassphrase()), plain);
+  const std::vector<std::uint8_t> cipherText = encryptData(PatternsKeys().key(), plain);
 
-  std::string name = toNarrow(path);
-  std::ofstream out(toFsPath(path), std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot create patterns file " + name);
-  const char mark[2] = {'\xFF', '\xFE'};
-  out.write(mark, 2);
-  out.write(reinterpret_cast<const char*>(cipherText.data()), static_cast<std::streamsize>(cipherText.size()));
-  out.close();
-  if (!out) {
-    removeFile(path);  // leave no truncated container behind
-    throw std::runtime_error("Cannot write patterns file " + name);
-  }
+  std::string file = "\xFF\xFE";  // the byte-order mark, in plain
+  file.append(reinterpret_cast<const char*>(cipherText.data()), cipherText.size());
+  // A truncated container is not left behind: writeWholeFile removes it.
+  const FileWriteResult written = writeWholeFile(path, file, ExistingFile::Replace);
+  if (written.failed == FileWriteResult::Step::Open)
+    throw std::runtime_error("Cannot create patterns file " + toNarrow(path));
+  if (!written) throw std::runtime_error("Cannot write patterns file " + toNarrow(path));
 }
 
 }  // namespace Kavo

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,12 +16,31 @@ namespace Kavo {
 
 using PatternsKey = std::array<std::uint8_t, 16>;
 
-// The 10-byte passphrase built from the build's patterns key settings: each byte of the constant
-// increased by the added amount (modulo 256), then the order of the ten bytes reversed.
-std::string patternsPassphrase();
+// The key material of ".exml" files, built from the build settings KAVO_PATTERNS_SEED (20 hex
+// digits) and KAVO_PATTERNS_ADD: the 10-byte passphrase (each seed byte increased by the amount,
+// modulo 256, then the order of the ten bytes reversed) and the ARC4 key derived from it (PBKDF1
+// with MD5, one iteration, no salt, 5 bytes, followed by 11 zero bytes). Both live only in the
+// object, which wipes them when it goes.
+class PatternsKeys {
+ public:
+  static constexpr std::size_t kPassphraseSize = 10;
 
-// PBKDF1 with MD5, one iteration, no salt, 5 bytes, followed by 11 zero bytes.
-PatternsKey derivePatternsKey(std::string_view passphrase);
+  // Throws std::logic_error "KAVO_PATTERNS_SEED is not hexadecimal".
+  PatternsKeys();
+  ~PatternsKeys();
+
+  PatternsKeys(const PatternsKeys&) = delete;
+  PatternsKeys& operator=(const PatternsKeys&) = delete;
+
+  std::string_view passphrase() const {
+    return std::string_view(reinterpret_cast<const char*>(passphrase_.data()), passphrase_.size());
+  }
+  const PatternsKey& key() const { return key_; }
+
+ private:
+  std::array<std::uint8_t, kPassphraseSize> passphrase_{};
+  PatternsKey key_{};
+};
 
 // ARC4 over the whole byte sequence as one stream (output length = input length). The cipher is
 // its own inverse, so encryptData is the same transformation under the name of its use.

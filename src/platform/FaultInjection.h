@@ -1,10 +1,11 @@
 // Test-only fault injection for the file layer: makes the Nth file operation of a run fail with
 // the error the operating system would give.
 //
-// The file layer (the database file shim of output/CodecVfs.h, renameReplacing and removeFile of
-// platform/FileSystem.h) calls FaultInjection::check() before each operation it hands to the
-// operating system. check() returns 0 (go on) or the errno the operation must fail with; the
-// caller then reports what the real call reports for that errno, without calling through.
+// The file layer (the database file shim of codec/CodecVfs.h, renameReplacing, removeFile and
+// writeWholeFile of platform/FileSystem.h) calls FaultInjection::check() before each operation it
+// hands to the operating system. check() returns 0 (go on) or the errno the operation must fail
+// with; the caller then reports what the real call reports for that errno, without calling
+// through.
 //
 // Disarmed, the default and the state of every real run, check() is one relaxed atomic load.
 // Only test programs arm a plan. Armed, every check() counts one operation (1-based over the

@@ -1,5 +1,9 @@
 #include "platform/FileSystem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 
 #include "platform/FaultInjection.h"
@@ -43,6 +47,33 @@ bool removeFile(const std::u16string& path) {
   std::error_code ec;
   fs::remove(toFsPath(path), ec);
   return !ec;
+}
+
+FileWriteResult writeWholeFile(const std::u16string& path, std::string_view bytes, ExistingFile existing) {
+  using Step = FileWriteResult::Step;
+  if (const int fault = FaultInjection::check(FileOp::Open)) return {Step::Open, fault};
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (existing == ExistingFile::Keep ? O_EXCL : O_TRUNC);
+  const int fd = ::open(toNativePath(path).c_str(), flags, 0666);
+  if (fd < 0) return {Step::Open, errno};
+  int error = 0;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    if (const int fault = FaultInjection::check(FileOp::Write)) {
+      error = fault;
+      break;
+    }
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) return {};
+  removeFile(path);  // the file is this call's: created or truncated above
+  return {Step::Write, error};
 }
 
 void createDirectories(const std::u16string& path) { fs::create_directories(toFsPath(path)); }

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace Kavo {
 
@@ -28,6 +29,27 @@ bool renameReplacing(const std::u16string& from, const std::u16string& to);
 
 // Removes a file; a missing file counts as removed. Returns false on failure.
 bool removeFile(const std::u16string& path);
+
+// What writeWholeFile does with a file that exists already.
+enum class ExistingFile {
+  Replace,  // truncate it and write the new content
+  Keep,     // leave it as it is and fail at the Open step with EEXIST
+};
+
+// The outcome of writeWholeFile: the step that failed, None on success, and its errno.
+struct FileWriteResult {
+  enum class Step { None, Open, Write };
+  Step failed = Step::None;
+  int error = 0;
+
+  explicit operator bool() const { return failed == Step::None; }
+};
+
+// Writes `bytes` as the whole content of the file at path, created with mode 0666 less the umask.
+// When a write or the closing fails, the file is removed (removeFile) before this returns, so no
+// file cut short is left behind under its name. Never throws. Each step passes a fault point of
+// platform/FaultInjection.h: Open, every Write, and the Delete of a removal.
+FileWriteResult writeWholeFile(const std::u16string& path, std::string_view bytes, ExistingFile existing);
 
 // Creates a folder and all its missing parents; throws std::filesystem::filesystem_error.
 void createDirectories(const std::u16string& path);

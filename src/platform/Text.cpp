@@ -32,12 +32,9 @@ std::string encodeUtf8(std::u16string_view text, LoneSurrogate lone) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
+  for (size_t i = 0; i < text.size();) {
+    char32_t c = nextCodePoint(text, i);
+    if (isSurrogate(c)) {  // a lone one
       if (c >= kEscapedByteFirst && c <= kEscapedByteLast) {
         const unsigned byte = c - 0xDC00;
         if (lone == LoneSurrogate::RestoreEscapedByte) {
@@ -78,7 +75,7 @@ std::u16string decodeUtf8(std::string_view text, char16_t base) {
         c = (c << 6) | (byte(i + k) & 0x3F);
       }
       static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-      if (ok && (c < minimum[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
+      if (ok && (c < minimum[len] || c > 0x10FFFF || isSurrogate(c))) ok = false;
     }
     if (!ok) {
       out += static_cast<char16_t>(base + b);
@@ -86,9 +83,8 @@ std::u16string decodeUtf8(std::string_view text, char16_t base) {
       continue;
     }
     if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+      out += highSurrogateOf(c);
+      out += lowSurrogateOf(c);
     } else {
       out += static_cast<char16_t>(c);
     }

@@ -8,6 +8,7 @@
 // those back into the same bytes. For display (toNarrow) such a byte is shown as "\xHH".
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -32,6 +33,25 @@ std::u16string fromNativePath(std::string_view bytes);
 // Wide path text back to the operating system's bytes: the exact inverse of fromNativePath.
 // Other text is written as UTF-8 (any other lone surrogate as U+FFFD).
 std::string toNativePath(std::u16string_view path);
+
+// UTF-16 surrogates: a high one (U+D800..DBFF) followed by a low one (U+DC00..DFFF) is one
+// character above U+FFFF; any other surrogate is a lone one.
+constexpr bool isSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+constexpr bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The character at text[i], moving i past it: a surrogate pair gives the code point it encodes
+// and moves two units; any other unit, a lone surrogate too, gives itself and moves one.
+inline char32_t nextCodePoint(std::u16string_view text, std::size_t& i) {
+  const char32_t unit = text[i++];
+  if (isHighSurrogate(unit) && i < text.size() && isLowSurrogate(text[i]))
+    return 0x10000 + ((unit - 0xD800) << 10) + (text[i++] - 0xDC00);
+  return unit;
+}
+
+// The two units of a code point above U+FFFF.
+constexpr char16_t highSurrogateOf(char32_t c) { return static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)); }
+constexpr char16_t lowSurrogateOf(char32_t c) { return static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)); }
 
 // Whether two texts hold the same units. By memcmp: comparing through
 // std::char_traits<char16_t> goes one unit at a time, and the read loops compare every value.

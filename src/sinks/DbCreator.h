@@ -65,6 +65,4 @@ class DbCreator {
   FieldRegistry registry_;
 };
 
-using DbCreatorPtr = std::shared_ptr<DbCreator>;
-
 }  // namespace Kavo

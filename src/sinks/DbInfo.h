@@ -12,7 +12,7 @@ struct DbInfo {
   std::string dataName;         // the directory's name from the definition
   std::string dataVersion;      // the directory's version from the definition
   std::string compilerVersion;  // set by the database writer
-  DateTime compileDateTime;     // set by the database writer (UTC)
+  DateTime compileDateTime;     // the run's time (UTC), set by the caller
   DateTime expireDateTime;      // the definition's expiration date; zero when none
 };
 

@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -62,34 +61,12 @@ std::string formatTime(const DateTime& t) {
   return text;
 }
 
-DateTime utcNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  DateTime t;
-  t.year = static_cast<std::uint32_t>(utc.tm_year + 1900);
-  t.month = static_cast<std::uint32_t>(utc.tm_mon + 1);
-  t.day = static_cast<std::uint32_t>(utc.tm_mday);
-  t.hour = static_cast<std::uint32_t>(utc.tm_hour);
-  t.minute = static_cast<std::uint32_t>(utc.tm_min);
-  return t;
-}
-
 const char* flag(bool value) { return value ? "1" : "0"; }
 
 // 1 upper and lower, 2 upper only, 3 lower only, 0 neither.
 int alphaClass(const Field& field) {
   if (field.hasUpper()) return field.hasLower() ? 1 : 2;
   return field.hasLower() ? 3 : 0;
-}
-
-std::u16string_view rangeLetter(RangeType type) {
-  switch (type) {
-    case RangeType::Even: return u"E";
-    case RangeType::Odd: return u"O";
-    case RangeType::Both: return u"B";
-  }
-  throw std::invalid_argument("Unknown range type value");
 }
 
 constexpr char kTemporarySuffix[] = ".partial";
@@ -159,7 +136,6 @@ SqliteCreator::SqliteCreator(DbInfo info, const std::string& password, Log& log)
   tempName_ = createTemporaryFile(fileName);
 
   info_.compilerVersion = GetProgramVersion().text();
-  info_.compileDateTime = utcNow();
 
   try {
     // Opens through the page codec, switches to extended result codes and sets the key.
@@ -354,7 +330,7 @@ void SqliteCreator::addAddressRecord(const DbRecord& record, const OutputOnlyVal
         const RangedValue& ranged = record.rangedValues[column.slot];
         params2_[p++] = ranged.lowerBound;
         params2_[p++] = ranged.upperBound;
-        params2_[p++] = rangeLetter(ranged.rangeType);
+        params2_[p++] = rangeTypeLetter(ranged.rangeType);
         break;
       }
       case RecordColumn::Kind::OutputOnly: {

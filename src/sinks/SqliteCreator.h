@@ -37,7 +37,7 @@ namespace Kavo {
 class SqliteCreator : public DbCreator {
  public:
   // Creates the database with its key, pragmas and fixed tables, and fills in
-  // DbInfo.compilerVersion and DbInfo.compileDateTime (UTC). Throws std::invalid_argument
+  // DbInfo.compilerVersion; DbInfo.compileDateTime is the caller's. Throws std::invalid_argument
   // "Empty DbInfo fileName parameter", std::logic_error "Cannot create database, <path> already
   // exists", and Kavo::SqliteError ("Cannot create database", "Cannot set encryption key", statement errors).
   // A failed construction leaves no file behind. The password is stored, never logged.

@@ -31,7 +31,7 @@ SqliteHandle openEncryptedDatabase(const std::string& path, DatabaseAccess acces
   sqlite3_extended_result_codes(db.get(), 1);
   {
     DatabaseKey key = buildDatabaseKey();
-    rc = sqlite3_key_v2(db.get(), "main", key.data(), key.size());
+    rc = codecKey(db.get(), "main", key.data(), key.size());
   }
   if (rc != SQLITE_OK) throw SqliteError("Cannot set encryption key", rc);
   return db;

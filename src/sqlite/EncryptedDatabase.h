@@ -1,6 +1,6 @@
 // Opening a directory data file: the one way the writer and the inspector open a database.
-// The file is opened through the page codec (output/CodecVfs.h) with extended result codes on,
-// and the program's database key (output/DatabaseKey.h) is set on it before anything is read.
+// The file is opened through the page codec (codec/CodecVfs.h) with extended result codes on,
+// and the program's database key (codec/DatabaseKey.h) is set on it before anything is read.
 // A wrong key or a file that is not a directory data file shows on the first statement as
 // SQLITE_NOTADB ("file is not a database").
 #pragma once

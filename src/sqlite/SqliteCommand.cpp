@@ -5,6 +5,7 @@
 #include <climits>
 #include <stdexcept>
 
+#include "platform/Text.h"
 #include "sqlite/SqliteError.h"
 
 namespace Kavo {
@@ -26,7 +27,7 @@ bool appendUtf8(std::u16string_view text, std::string& out) {
     } else if (c < 0x800) {
       out.push_back(static_cast<char>(0xC0 | (c >> 6)));
       out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
+    } else if (isSurrogate(c)) {
       out.resize(start);
       return false;
     } else {

@@ -28,7 +28,7 @@ class Connection {
     openResult = sqlite3_open_v2(path.c_str(), &db, flags, vfs);
     sqlite3_extended_result_codes(db, 1);
     if (openResult == SQLITE_OK && key != nullptr) {
-      keyResult = sqlite3_key_v2(db, nullptr, key->data(), static_cast<int>(key->size()));
+      keyResult = Kavo::codecKey(db, nullptr, key->data(), static_cast<int>(key->size()));
     }
   }
   ~Connection() { sqlite3_close(db); }
@@ -204,7 +204,7 @@ TEST_F(CodecVfsTest, RekeyReencryptsEveryPage) {
   {
     Connection c(path_, &kAes128Key, SQLITE_OPEN_READWRITE);
     EXPECT_EQ(c.exec("PRAGMA cache_size = 10"), SQLITE_OK);
-    ASSERT_EQ(sqlite3_rekey_v2(c.db, "MAIN", kRc4Key.data(), static_cast<int>(kRc4Key.size())),
+    ASSERT_EQ(Kavo::codecRekey(c.db, "MAIN", kRc4Key.data(), static_cast<int>(kRc4Key.size())),
               SQLITE_OK);
     EXPECT_EQ(c.scalar(kContentQuery), expected);
   }
@@ -226,14 +226,14 @@ TEST_F(CodecVfsTest, RekeyReencryptsEveryPage) {
   // Re-keying to an empty key decrypts the file; keying it again encrypts it.
   {
     Connection c(path_, &kRc4Key, SQLITE_OPEN_READWRITE);
-    ASSERT_EQ(sqlite3_rekey_v2(c.db, nullptr, nullptr, 0), SQLITE_OK);
+    ASSERT_EQ(Kavo::codecRekey(c.db, nullptr, nullptr, 0), SQLITE_OK);
   }
   std::string output;
   EXPECT_EQ(KavoTest::runCommand("sqlite3 '" + path_ + "' 'select count(*) from t'", &output), 0);
   EXPECT_EQ(output, "600\n");
   {
     Connection c(path_, nullptr, SQLITE_OPEN_READWRITE);
-    ASSERT_EQ(sqlite3_rekey_v2(c.db, nullptr, kAes256Key.data(), static_cast<int>(kAes256Key.size())),
+    ASSERT_EQ(Kavo::codecRekey(c.db, nullptr, kAes256Key.data(), static_cast<int>(kAes256Key.size())),
               SQLITE_OK);
   }
   EXPECT_FALSE(KavoTest::containsBytes(readBytes(path_), "MARKER-"));
@@ -245,22 +245,39 @@ TEST_F(CodecVfsTest, KeyEntryPointResults) {
   {
     Connection writer(path_, &kAes128Key);
     fillDatabase(writer, 10);
-    EXPECT_EQ(sqlite3_key_v2(writer.db, "nosuch", "k", 1), SQLITE_ERROR);
-    EXPECT_EQ(sqlite3_rekey_v2(writer.db, "nosuch", "k", 1), SQLITE_ERROR);
+    EXPECT_EQ(Kavo::codecKey(writer.db, "nosuch", "k", 1), SQLITE_ERROR);
+    EXPECT_EQ(Kavo::codecRekey(writer.db, "nosuch", "k", 1), SQLITE_ERROR);
     // Not open yet: nothing to do.
-    EXPECT_EQ(sqlite3_key_v2(writer.db, "temp", "k", 1), SQLITE_OK);
+    EXPECT_EQ(Kavo::codecKey(writer.db, "temp", "k", 1), SQLITE_OK);
     EXPECT_EQ(writer.exec("BEGIN"), SQLITE_OK);
     EXPECT_EQ(writer.scalar("SELECT count(*) FROM t"), "10");
-    EXPECT_EQ(sqlite3_rekey_v2(writer.db, nullptr, "k", 1), SQLITE_ERROR);
+    EXPECT_EQ(Kavo::codecRekey(writer.db, nullptr, "k", 1), SQLITE_ERROR);
     EXPECT_EQ(writer.exec("COMMIT"), SQLITE_OK);
   }
   Connection reader(path_, &kAes128Key, SQLITE_OPEN_READONLY);
-  EXPECT_EQ(sqlite3_rekey_v2(reader.db, nullptr, "k", 1), SQLITE_READONLY);
+  EXPECT_EQ(Kavo::codecRekey(reader.db, nullptr, "k", 1), SQLITE_READONLY);
   EXPECT_EQ(reader.scalar("SELECT count(*) FROM t"), "10");
   // A database opened without the shim cannot be encrypted.
   Connection plain(folder_.file("plain.db"), nullptr, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                    nullptr);
-  EXPECT_EQ(sqlite3_key_v2(plain.db, nullptr, "k", 1), SQLITE_MISUSE);
+  EXPECT_EQ(Kavo::codecKey(plain.db, nullptr, "k", 1), SQLITE_MISUSE);
+}
+
+}  // namespace
+
+// The entry points of SQLite builds with encryption, as such a build would define them. The test
+// program links the codec's whole object file, so these would not link if the codec still
+// exported the names.
+extern "C" int sqlite3_key_v2(sqlite3*, const char*, const void*, int) { return SQLITE_MISUSE; }
+extern "C" int sqlite3_rekey_v2(sqlite3*, const char*, const void*, int) { return SQLITE_MISUSE; }
+
+namespace {
+
+TEST_F(CodecVfsTest, KeyEntryPointsLeaveTheNamesOfOtherEncryptionBuildsFree) {
+  Connection writer(path_, nullptr);
+  EXPECT_EQ(sqlite3_key_v2(writer.db, nullptr, "k", 1), SQLITE_MISUSE);
+  EXPECT_EQ(sqlite3_rekey_v2(writer.db, nullptr, "k", 1), SQLITE_MISUSE);
+  EXPECT_EQ(Kavo::codecKey(writer.db, nullptr, "k", 1), SQLITE_OK);
 }
 
 // With a rollback journal on disk, the page images in it are encrypted, and both a rollback and

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "platform/Program.h"
@@ -27,14 +26,8 @@ std::string readFile(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string utcNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%m/%d/%Y at %H:%M", &utc);
-  return text;
-}
+// 2024-03-09 23:15:42 UTC: 03/10/2024 08:15 in the zone KST (UTC+9).
+constexpr std::time_t kGeneratedAt = 1710026142;
 
 class CharacterMatchTableTest : public ::testing::Test {
  protected:
@@ -49,7 +42,7 @@ class CharacterMatchTableTest : public ::testing::Test {
 
   bool writeTable(const std::set<char16_t>& characters, KavoTest::CaptureLog& cap) {
     return Kavo::WriteCharacterMatchTable(characters, Kavo::toWide(table.string()), u"/data/Z\u00fcrich/city.xml",
-                                          "City \xC3\xA9", "2024.1", cap.log);
+                                          "City \xC3\xA9", "2024.1", kGeneratedAt, cap.log);
   }
 
   fs::path dir, table, backup;
@@ -60,17 +53,9 @@ TEST_F(CharacterMatchTableTest, MatchesGoldenFile) {
   std::set<char16_t> characters = {u'\u20AC', u'\u00E4', u'\u00C4', u'!', u'~', u'\u00DF', u'\u00D6', 0xD83D, 0xDE00};
   KavoTest::ScopedTimeZone zone("KST-9");  // the stamp must be UTC, not local time
   KavoTest::CaptureLog cap;
-  std::string before = utcNow();
   ASSERT_TRUE(writeTable(characters, cap));
-  std::string after = utcNow();
 
-  std::string actual = readFile(table);
-  std::smatch stamp;
-  const std::regex stampLine("\\*\\* Generated on:    (\\d\\d/\\d\\d/\\d\\d\\d\\d at \\d\\d:\\d\\d) UTC\r\n");
-  ASSERT_TRUE(std::regex_search(actual, stamp, stampLine));
-  EXPECT_TRUE(stamp[1] == before || stamp[1] == after) << stamp[1] << " is not UTC now (" << before << ")";
-  actual.replace(stamp.position(1), stamp.length(1), "MM/DD/YYYY at HH:MM");
-
+  const std::string actual = readFile(table);
   std::string golden = readFile(TAMSIC_TEST_DATA "/table_golden.txt");
   golden.replace(golden.find("{VERSION}"), 9, Kavo::GetProgramVersion().text());
   EXPECT_EQ(actual, golden);

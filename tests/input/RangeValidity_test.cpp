@@ -4,12 +4,12 @@
 
 namespace {
 
-constexpr int E = Kavo::kRangeTypeEven, O = Kavo::kRangeTypeOdd, B = Kavo::kRangeTypeBoth;
+constexpr Kavo::RangeType E = Kavo::RangeType::Even, O = Kavo::RangeType::Odd, B = Kavo::RangeType::Both;
 
 struct RangeCase {
   const char16_t* lower;
   const char16_t* upper;
-  int type;
+  Kavo::RangeType type;
   bool valid;
 };
 
@@ -72,7 +72,7 @@ TEST(RangeValidity, Cases) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Kavo::isValidRange(c.lower, c.upper, c.type), c.valid)
-        << "type " << c.type << " case " << (&c - cases);
+        << "type " << static_cast<int>(c.type) << " case " << (&c - cases);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ class PatternsFileTest : public ::testing::Test {
       file.assign(plain.begin(), plain.begin() + 2);
       plain.erase(plain.begin(), plain.begin() + 2);
     }
-    Bytes cipher = Kavo::encryptData(Kavo::derivePatternsKey(Kavo::patternsPassphrase()), plain);
+    Bytes cipher = Kavo::encryptData(Kavo::PatternsKeys().key(), plain);
     file.insert(file.end(), cipher.begin(), cipher.end());
     return write(name, file);
   }
@@ -81,9 +81,10 @@ bool defaultKeySettings() {
 // Fixtures made by an independent ARC4 and MD5 (Python's hashlib) for the default key settings.
 TEST(PatternsFileKnownAnswer, DecryptsIndependentlyMadeContainers) {
   if (!defaultKeySettings()) GTEST_SKIP() << "fixtures are made for the default patterns key settings";
-  EXPECT_EQ(Kavo::patternsPassphrase(), std::string("\x18\xe5\xf9\x90\x06\xba\xa7\x94\x31\x5f", 10));
+  const Kavo::PatternsKeys keys;
+  EXPECT_EQ(keys.passphrase(), std::string_view("\x18\xe5\xf9\x90\x06\xba\xa7\x94\x31\x5f", 10));
   Kavo::PatternsKey expected = {0x59, 0x01, 0xbc, 0x89, 0xc8};
-  EXPECT_EQ(Kavo::derivePatternsKey(Kavo::patternsPassphrase()), expected);
+  EXPECT_EQ(keys.key(), expected);
 
   // Byte-order mark first; header with an extra pair; CR LF around the XML trimmed.
   EXPECT_EQ(Kavo::readPatternsFile(Kavo::toWide(TAMSIC_TEST_DATA "/known_bom.exml")), kXml);

@@ -48,3 +48,36 @@ TEST(Text, NativePathsKeepEveryByte) {
   // A lone surrogate outside the escaped-byte range is no byte: written as U+FFFD.
   EXPECT_EQ(toNativePath(std::u16string(1, char16_t(0xDC10))), "\xef\xbf\xbd");
 }
+
+// The code points of a text as nextCodePoint walks it: pairs as one character, lone surrogates
+// (high at the end, high before a non-low, low first, two highs) as themselves.
+TEST(Text, NextCodePointJoinsPairsAndKeepsLoneSurrogates) {
+  struct Case {
+    std::u16string text;
+    std::u32string expected;
+  } cases[] = {
+      {u"", U""},
+      {u"A\u00e9\uffff", U"A\u00e9\uffff"},
+      {u"\U00010000\U0010FFFF\U0001F600", U"\U00010000\U0010FFFF\U0001F600"},
+      {std::u16string{0xD800}, std::u32string{0xD800}},
+      {std::u16string{0xDBFF, u'A', 0xDC00}, std::u32string{0xDBFF, U'A', 0xDC00}},
+      {std::u16string{0xDC00, 0xD800}, std::u32string{0xDC00, 0xD800}},
+      {std::u16string{0xD800, 0xD800, 0xDC00}, std::u32string{0xD800, 0x10000}},
+      {std::u16string{0xD7FF, 0xDC00, 0xE000}, std::u32string{0xD7FF, 0xDC00, 0xE000}},
+  };
+  for (const Case& c : cases) {
+    std::u32string got;
+    for (std::size_t i = 0; i < c.text.size();) got += nextCodePoint(c.text, i);
+    EXPECT_EQ(got, c.expected) << toNarrow(c.text);
+  }
+  for (char32_t c : {U'\U00010000', U'\U0001F600', U'\U0010FFFF'}) {
+    const std::u16string pair = {highSurrogateOf(c), lowSurrogateOf(c)};
+    EXPECT_TRUE(isHighSurrogate(pair[0]) && isLowSurrogate(pair[1]));
+    std::size_t i = 0;
+    EXPECT_EQ(nextCodePoint(pair, i), c);
+    EXPECT_EQ(i, 2u);
+  }
+  EXPECT_FALSE(isSurrogate(0xD7FF));
+  EXPECT_TRUE(isSurrogate(0xD800) && isSurrogate(0xDFFF));
+  EXPECT_FALSE(isSurrogate(0xE000));
+}

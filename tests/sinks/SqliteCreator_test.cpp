@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 
 #include "sqlite/SqlText.h"
 #include "patterns/AddressPattern.h"
@@ -57,8 +56,6 @@ void addRecord(Kavo::DbCreator& sink, const RecordValues& in) {
   sink.addAddressRecord(record, in.outputOnly);
 }
 
-std::string twoDigits(unsigned n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 class SqliteCreatorTest : public ::testing::Test {
  protected:
   Kavo::DbInfo info(std::string dataName = "Austin", Kavo::DateTime expire = {}) {
@@ -67,6 +64,7 @@ class SqliteCreatorTest : public ::testing::Test {
     i.dataName = std::move(dataName);
     i.dataVersion = "2024.1";
     i.expireDateTime = expire;
+    i.compileDateTime = {2024, 3, 9, 8, 5};  // one digit each but the year: zero-filled
     return i;
   }
   std::unique_ptr<SqliteCreator> create(const std::string& password = "") {
@@ -112,10 +110,6 @@ TEST_F(SqliteCreatorTest, WritesSchemaFieldPropsAndRecordColumns) {
     EXPECT_EQ(sink.dbInfo().fileName, path_);
     sink.finish();
     EXPECT_EQ(sink.dbInfo().compilerVersion, Kavo::GetProgramVersion().text());
-    const Kavo::DateTime& t = sink.dbInfo().compileDateTime;
-    EXPECT_EQ(rows("SELECT CompileDate,CompileTime FROM DbInfo"),
-              (std::vector<Row>{{std::to_string(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day),
-                                 twoDigits(t.hour) + ":" + twoDigits(t.minute)}}));
   }
   EXPECT_FALSE(anyTemporaryFile());
   // The file is encrypted: no plain SQLite header.
@@ -126,7 +120,7 @@ TEST_F(SqliteCreatorTest, WritesSchemaFieldPropsAndRecordColumns) {
   EXPECT_EQ(rows("SELECT * FROM Password"), (std::vector<Row>{{"pa'ss\"; word"}}));
   EXPECT_EQ(rows("SELECT DataName,DataVersion,CompilerVersion,ExpireDate,IsForMobile FROM DbInfo"),
             (std::vector<Row>{{"O'Brien \"City\"", "2024.1", Kavo::GetProgramVersion().text(), "2030-12-31", "0"}}));
-  EXPECT_TRUE(std::regex_match(rows("SELECT CompileDate FROM DbInfo")[0][0], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
+  EXPECT_EQ(rows("SELECT CompileDate,CompileTime FROM DbInfo"), (std::vector<Row>{{"2024-03-09", "08:05"}}));
 
   EXPECT_EQ(rows("SELECT type,name,sql FROM sqlite_master WHERE name IN ('Password','DbInfo','FieldProps') "
                  "ORDER BY rowid"),

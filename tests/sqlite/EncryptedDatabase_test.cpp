@@ -60,7 +60,7 @@ TEST_F(EncryptedDatabaseTest, CreatedFileOpensWithTheSettingsKeyOnly) {
             SQLITE_OK);
   Kavo::SqliteHandle db(raw);
   Kavo::DatabaseKey key = Kavo::buildDatabaseKey();
-  ASSERT_EQ(sqlite3_key_v2(db.get(), "main", key.data(), key.size()), SQLITE_OK);
+  ASSERT_EQ(Kavo::codecKey(db.get(), "main", key.data(), key.size()), SQLITE_OK);
   Kavo::SqliteCommand count(db.get(), "SELECT count(*) FROM Password");
   EXPECT_TRUE(count.execute());
   EXPECT_EQ(count.columnText(), u"1");
