@@ -9,7 +9,7 @@
 // size, format versions, reserved-bytes count, payload fractions) stay plain, so that SQLite can
 // learn the page geometry before anything can be decrypted.
 //
-// The codec is used through the SQLite file-system shim of output/CodecVfs.h.
+// The codec is used through the SQLite file-system shim of codec/CodecVfs.h.
 #pragma once
 
 #include <cstddef>

@@ -15,7 +15,7 @@
 // Tables: Password, DbInfo, FieldProps, AddressRecords1 (one row per distinct key made of the
 // query and normalize values, Key1To2 its id), AddressRecords2 (the other values of each record
 // and its Key1To2), Alias_<field> per field with aliases, WordList_<field> per word-list field;
-// indexes from createIndexes (output/SearchIndexes.h). Field names enter SQL as quoted
+// indexes from createIndexes (patterns/SearchIndexes.h). Field names enter SQL as quoted
 // identifiers, texts as bound parameters or literals with their quotes doubled.
 #pragma once
 
