@@ -13,8 +13,8 @@
 #include "input/AddressFileLoader.h"
 #include "input/AliasFileLoader.h"
 #include "input/WordListFileLoader.h"
-#include "sinks/ValidatingDbCreator.h"
 #include "platform/Text.h"
+#include "sinks/ValidatingDbCreator.h"
 
 namespace {
 

@@ -20,9 +20,6 @@
 #include "input/AliasFileLoader.h"
 #include "input/WordListFileLoader.h"
 #include "log/KavoLog.h"
-#include "sinks/LoggingDbCreator.h"
-#include "sinks/SqliteCreator.h"
-#include "sinks/ValidatingDbCreator.h"
 #include "patterns/AddressPattern.h"
 #include "patterns/AddressPatterns.h"
 #include "patterns/PatternValidation.h"
@@ -32,6 +29,9 @@
 #include "platform/FileSystem.h"
 #include "platform/ProcessSetup.h"
 #include "platform/Text.h"
+#include "sinks/LoggingDbCreator.h"
+#include "sinks/SqliteCreator.h"
+#include "sinks/ValidatingDbCreator.h"
 
 namespace Kavo {
 

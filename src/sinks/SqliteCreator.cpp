@@ -14,12 +14,12 @@
 #include <stdexcept>
 
 #include "patterns/SearchIndexes.h"
-#include "sqlite/SqlText.h"
-#include "sqlite/SqliteError.h"
 #include "platform/FaultInjection.h"
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
 #include "platform/Text.h"
+#include "sqlite/SqlText.h"
+#include "sqlite/SqliteError.h"
 
 namespace Kavo {
 

@@ -28,8 +28,8 @@
 
 #include "log/KavoLog.h"
 #include "sinks/DbCreator.h"
-#include "sqlite/EncryptedDatabase.h"
 #include "sinks/RecordKeyIds.h"
+#include "sqlite/EncryptedDatabase.h"
 #include "sqlite/SqliteCommand.h"
 
 namespace Kavo {

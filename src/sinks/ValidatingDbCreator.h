@@ -13,8 +13,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "sinks/DbCreator.h"
 #include "platform/Text.h"
+#include "sinks/DbCreator.h"
 
 namespace Kavo {
 

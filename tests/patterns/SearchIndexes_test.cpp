@@ -7,13 +7,13 @@
 #include <set>
 #include <utility>
 
-#include "sqlite/SqlText.h"
-#include "sinks/SqliteCreator.h"
 #include "patterns/AddressPattern.h"
+#include "sinks/SqliteCreator.h"
+#include "sqlite/SqlText.h"
 #include "support/CaptureLog.h"
 #include "support/CodecFiles.h"
-#include "support/ScratchFolder.h"
 #include "support/DatabaseRows.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <functional>
 #include <map>
 
-#include "sqlite/SqlText.h"
 #include "patterns/AddressPattern.h"
-#include "sqlite/SqliteError.h"
 #include "platform/Program.h"
+#include "sqlite/SqlText.h"
+#include "sqlite/SqliteError.h"
 #include "support/CaptureLog.h"
 #include "support/CodecFiles.h"
-#include "support/ScratchFolder.h"
 #include "support/DatabaseRows.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "input/AliasFileLoader.h"
-#include "sinks/SqliteCreator.h"
 #include "platform/Text.h"
+#include "sinks/SqliteCreator.h"
 #include "support/CaptureLog.h"
 #include "support/DefinitionFixture.h"
 #include "support/ScratchFolder.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sinks/DbCreator.h"
 #include "platform/Text.h"
+#include "sinks/DbCreator.h"
 
 namespace KavoTest {
 
