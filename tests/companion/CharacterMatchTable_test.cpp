@@ -9,43 +9,34 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/Program.h"
 #include "platform/Text.h"
 #include "support/CaptureLog.h"
+#include "support/ReadFile.h"
 #include "support/ScopedTimeZone.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using KavoTest::readFile;
 
 // 2024-03-09 23:15:42 UTC: 03/10/2024 08:15 in the zone KST (UTC+9).
 constexpr std::time_t kGeneratedAt = 1710026142;
 
 class CharacterMatchTableTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "charmatch-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    table = dir / "city_CharMatchTable.txt";
-    backup = dir / "city_CharMatchTable_old.txt";
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   bool writeTable(const std::set<char16_t>& characters, KavoTest::CaptureLog& cap) {
     return Kavo::WriteCharacterMatchTable(characters, Kavo::toWide(table.string()), u"/data/Z\u00fcrich/city.xml",
                                           "City \xC3\xA9", "2024.1", kGeneratedAt, cap.log);
   }
 
-  fs::path dir, table, backup;
+  KavoTest::ScratchFolder scratch_;
+  const fs::path& dir = scratch_.path();
+  fs::path table = dir / "city_CharMatchTable.txt";
+  fs::path backup = dir / "city_CharMatchTable_old.txt";
 };
 
 TEST_F(CharacterMatchTableTest, MatchesGoldenFile) {

@@ -10,13 +10,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "BuildConfig.h"
 #include "platform/Text.h"
+#include "support/ReadFile.h"
 #include "support/ScopedTimeZone.h"
+#include "support/ScratchFolder.h"
 #include "xml/XmlElements.h"
 #include "xml/XmlParseError.h"
 #include "xml/XmlParser.h"
@@ -24,25 +25,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using KavoTest::readFile;
 
 // 2024-03-09 23:15:42 UTC: 03/10/2024 08:15 in the zone KST (UTC+9).
 constexpr std::time_t kGeneratedAt = 1710026142;
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    settings = dir / "city_Settings.xml";
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   void write(const std::u16string& data, const std::u16string& patterns, const std::u16string& table) {
     Kavo::WriteSettingsFile(Kavo::toWide(settings.string()), data, patterns, table, kGeneratedAt);
   }
@@ -53,7 +42,9 @@ class SettingsFileTest : public ::testing::Test {
     return g;
   }
 
-  fs::path dir, settings;
+  KavoTest::ScratchFolder scratch_;
+  const fs::path& dir = scratch_.path();
+  fs::path settings = dir / "city_Settings.xml";
 };
 
 TEST_F(SettingsFileTest, MatchesGoldenFilesWithAndWithoutTable) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +11,7 @@
 #include "definition/ElementAttributes.h"
 #include "platform/Text.h"
 #include "support/CaptureLog.h"
+#include "support/ExceptionMessage.h"
 #include "xml/SchemaFile.h"
 #include "xml/XmlParseError.h"
 #include "xml/XmlParser.h"
@@ -21,6 +21,7 @@ using Kavo::AliasFileKind;
 using Kavo::AttributeText;
 using Kavo::DefinitionModel;
 using Kavo::FieldElement;
+using KavoTest::exceptionMessageOf;
 
 namespace {
 
@@ -41,15 +42,6 @@ DefinitionModel readBody(const std::string& body) {
                                 "\" xmlns:AliasFile=\"" KAVO_CONFIG_NAMESPACE "\">" +
                                 body + "</DirectoryDefinition>"));
   return Kavo::readDefinitionModel(parser.getRootElement(), u"/defs/d.xml");
-}
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
 }
 
 }  // namespace
@@ -242,15 +234,15 @@ TEST(ElementAttributes, ConversionsAndTheirMessages) {
                  {u"12 ", std::nullopt}, {u"", std::nullopt},  {std::nullopt, std::nullopt}};
   for (const auto& n : numbers) EXPECT_EQ(numberAttribute(n.text).value, n.value);
 
-  EXPECT_EQ(errorOf([] { Kavo::requireBool(boolAttribute(std::nullopt), "isQueryField"); }),
+  EXPECT_EQ(exceptionMessageOf([] { Kavo::requireBool(boolAttribute(std::nullopt), "isQueryField"); }),
             "Attribute isQueryField does not exist");
   EXPECT_THROW(Kavo::requireBool(boolAttribute(u"1"), "isQueryField"), Vessik::XmlParseError);
-  EXPECT_EQ(errorOf([] { Kavo::requireBool(boolAttribute(u"1"), "isQueryField"); }),
+  EXPECT_EQ(exceptionMessageOf([] { Kavo::requireBool(boolAttribute(u"1"), "isQueryField"); }),
             "Invalid Boolean value for attribute isQueryField");
   EXPECT_TRUE(Kavo::requireBool(boolAttribute(u"tRuE"), "isQueryField"));
-  EXPECT_EQ(errorOf([] { Kavo::requireNumber(numberAttribute(std::nullopt), "endCol"); }),
+  EXPECT_EQ(exceptionMessageOf([] { Kavo::requireNumber(numberAttribute(std::nullopt), "endCol"); }),
             "Attribute endCol does not exist");
-  EXPECT_EQ(errorOf([] { Kavo::requireNumber(numberAttribute(u"5x"), "endCol"); }),
+  EXPECT_EQ(exceptionMessageOf([] { Kavo::requireNumber(numberAttribute(u"5x"), "endCol"); }),
             "Invalid unsigned integer value for attribute endCol");
   EXPECT_EQ(Kavo::requireNumber(numberAttribute(u"5"), "endCol"), 5u);
 
@@ -258,7 +250,7 @@ TEST(ElementAttributes, ConversionsAndTheirMessages) {
   EXPECT_EQ(Kavo::charAttribute(Text(u"|"), "fieldDelimiter"), '|');
   EXPECT_EQ(Kavo::charAttributeUnit(Text(u"\x7f"), "fieldDelimiter"), u'\x7f');
   for (const Text& bad : {Text(u"\u00e9"), Text(u""), Text(u"ab"), Text()}) {
-    EXPECT_EQ(errorOf([&] { Kavo::charAttribute(bad, "tableDelimiter"); }),
+    EXPECT_EQ(exceptionMessageOf([&] { Kavo::charAttribute(bad, "tableDelimiter"); }),
               "Invalid size for char attribute tableDelimiter");
   }
 }

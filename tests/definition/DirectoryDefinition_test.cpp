@@ -12,6 +12,7 @@
 #include "platform/Text.h"
 #include "support/CaptureLog.h"
 #include "support/CodecFiles.h"
+#include "support/ExceptionMessage.h"
 #include "support/ScratchFolder.h"
 #include "xml/XmlParseError.h"
 #include "xml/XmlParser.h"
@@ -35,12 +36,8 @@ void writeText(const std::string& path, const std::string& text) {
 std::string loadError(const std::string& document, KavoTest::CaptureLog& cap) {
   KavoTest::ScratchFolder dir;
   writeText(dir.file("def.xml"), document);
-  try {
-    DirectoryDefinition definition(Kavo::toWide(dir.file("def.xml")), cap.log);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
+  return KavoTest::exceptionMessageOf(
+      [&] { DirectoryDefinition definition(Kavo::toWide(dir.file("def.xml")), cap.log); });
 }
 
 }  // namespace

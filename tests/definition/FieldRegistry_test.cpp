@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "support/ExceptionMessage.h"
+
 using namespace Kavo;
 
 namespace {
@@ -14,12 +16,7 @@ FieldPtr create(FieldRegistry& r, const std::string& name, const FieldProperties
 
 std::string errorOf(const FieldProperties& p) {
   FieldRegistry r;
-  try {
-    create(r, "F", p);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
+  return KavoTest::exceptionMessageOf([&] { create(r, "F", p); });
 }
 
 }  // namespace

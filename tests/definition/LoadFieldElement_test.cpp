@@ -10,6 +10,7 @@
 #include "definition/FieldDeclaration.h"
 #include "definition/FieldRegistry.h"
 #include "platform/Text.h"
+#include "support/ExceptionMessage.h"
 #include "xml/SchemaFile.h"
 #include "xml/XmlParser.h"
 
@@ -46,12 +47,7 @@ class FieldElements {
 };
 
 std::string errorOf(const FieldElement& element, FieldRegistry& registry, bool first) {
-  try {
-    loadFieldElement(element, registry, first);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
+  return KavoTest::exceptionMessageOf([&] { loadFieldElement(element, registry, first); });
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "sqlite/EncryptedDatabase.h"
 #include <sqlite3.h>
 #include "platform/Text.h"
+#include "support/ReadFile.h"
 
 extern char** environ;
 
@@ -25,12 +26,7 @@ namespace KavoE2e {
 
 namespace fs = std::filesystem;
 
-inline std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using KavoTest::readFile;
 
 inline void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 

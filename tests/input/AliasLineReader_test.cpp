@@ -5,23 +5,16 @@
 #include <stdexcept>
 
 #include "platform/Text.h"
+#include "support/ExceptionMessage.h"
 
 using namespace Kavo;
+using KavoTest::exceptionMessageOf;
 
 namespace {
 
 FieldPtr field(bool caseSensitive = false, bool outputOnly = false) {
   return std::make_shared<Field>("F",
                                  FieldProperties{.isOutputOnlyField = outputOnly, .isCaseSensitive = caseSensitive});
-}
-
-std::string what(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
 }
 
 // "CANONICAL=alias|alias" or the error text.
@@ -45,16 +38,16 @@ TEST(AliasLineReader, FixedConstructionChecks) {
       {1, 5, 6, 5, "Value of aliasBeginCol cannot be greater than aliasEndCol"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(what([&] { FixedAliasLineReader(field(), 0, c.cb, c.ce, c.ab, c.ae); }), c.error);
+    EXPECT_EQ(exceptionMessageOf([&] { FixedAliasLineReader(field(), 0, c.cb, c.ce, c.ab, c.ae); }), c.error);
 }
 
 TEST(AliasLineReader, DelimitedConstructionChecks) {
-  EXPECT_EQ(what([&] { DelimitedAliasLineReader(field(), ';', '\t'); }), "");
-  EXPECT_EQ(what([&] { DelimitedAliasLineReader(field(), 0, '\x7f'); }),
+  EXPECT_EQ(exceptionMessageOf([&] { DelimitedAliasLineReader(field(), ';', '\t'); }), "");
+  EXPECT_EQ(exceptionMessageOf([&] { DelimitedAliasLineReader(field(), 0, '\x7f'); }),
             "Table delimiter must be a printable or tab character");
-  EXPECT_EQ(what([&] { DelimitedAliasLineReader(field(), 0, '\xe9'); }),
+  EXPECT_EQ(exceptionMessageOf([&] { DelimitedAliasLineReader(field(), 0, '\xe9'); }),
             "Table delimiter must be a printable or tab character");
-  EXPECT_EQ(what([&] { DelimitedAliasLineReader(field(), ';', ';'); }),
+  EXPECT_EQ(exceptionMessageOf([&] { DelimitedAliasLineReader(field(), ';', ';'); }),
             "Table delimiter cannot be the same as alias list delimiter");
 }
 

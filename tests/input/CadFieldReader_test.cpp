@@ -5,8 +5,10 @@
 #include <stdexcept>
 
 #include "platform/Text.h"
+#include "support/ExceptionMessage.h"
 
 using namespace Kavo;
+using KavoTest::exceptionMessageOf;
 
 namespace {
 
@@ -16,15 +18,6 @@ FieldPtr valueField(bool caseSensitive = false, bool outputOnly = false) {
 }
 FieldPtr rangedField(char delimiter) {
   return std::make_shared<Field>("R", FieldProperties{.isRanged = true, .rangeDelimiter = delimiter});
-}
-
-std::string what(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
 }
 
 // The value, or "<reason>" when the reader refuses it.
@@ -51,11 +44,11 @@ TEST(CadFieldReader, ConstructionChecks) {
   auto fixed = std::make_shared<FixedCadLineReader>();
   auto delimited = std::make_shared<DelimitedCadLineReader>('|');
   EXPECT_THROW(FixedCadFieldReader(valueField(), fixed, 0, 3), std::out_of_range);
-  EXPECT_EQ(what([&] { FixedCadFieldReader(valueField(), fixed, 2, 0); }), "Column number cannot be 0");
-  EXPECT_EQ(what([&] { FixedCadFieldReader(valueField(), fixed, 4, 3); }),
+  EXPECT_EQ(exceptionMessageOf([&] { FixedCadFieldReader(valueField(), fixed, 2, 0); }), "Column number cannot be 0");
+  EXPECT_EQ(exceptionMessageOf([&] { FixedCadFieldReader(valueField(), fixed, 4, 3); }),
             "Beginning column number cannot be greater than ending column number");
   EXPECT_THROW(DelimitedCadFieldReader(valueField(), delimited, 0), std::out_of_range);
-  EXPECT_EQ(what([&] { DelimitedCadFieldReader(valueField(), delimited, 0); }), "Position cannot be 0");
+  EXPECT_EQ(exceptionMessageOf([&] { DelimitedCadFieldReader(valueField(), delimited, 0); }), "Position cannot be 0");
   EXPECT_NO_THROW(FixedCadFieldReader(valueField(), fixed, 3, 3));
 }
 

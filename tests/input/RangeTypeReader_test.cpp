@@ -4,18 +4,12 @@
 
 #include <stdexcept>
 
+#include "support/ExceptionMessage.h"
+
 using namespace Kavo;
+using KavoTest::exceptionMessageOf;
 
 namespace {
-
-std::string what(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 // The type's letter (E, O, B), or the reason the reader refuses the column.
 std::string typeOf(const RangeTypeReader& reader) {
@@ -45,10 +39,11 @@ TEST(RangeTypeReader, ConstructionChecks) {
       {u'\t', u'\t', u'B', "Cannot specify duplicate range type char"},  // duplicates first
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(what([&] { FixedRangeTypeReader(c.even, c.odd, c.both, fixed, 1); }), c.error);
-    EXPECT_EQ(what([&] { DelimitedRangeTypeReader(c.even, c.odd, c.both, delimited, 1); }), c.error);
+    EXPECT_EQ(exceptionMessageOf([&] { FixedRangeTypeReader(c.even, c.odd, c.both, fixed, 1); }), c.error);
+    EXPECT_EQ(exceptionMessageOf([&] { DelimitedRangeTypeReader(c.even, c.odd, c.both, delimited, 1); }), c.error);
   }
-  EXPECT_EQ(what([&] { DelimitedRangeTypeReader(u'E', u'O', u'B', delimited, 0); }), "Position cannot be 0");
+  EXPECT_EQ(exceptionMessageOf([&] { DelimitedRangeTypeReader(u'E', u'O', u'B', delimited, 0); }),
+            "Position cannot be 0");
   EXPECT_THROW(DelimitedRangeTypeReader(u'E', u'O', u'B', delimited, 0), std::out_of_range);
   // Column 0 is accepted when built and fails on every line.
   FixedRangeTypeReader zero(u'E', u'O', u'B', fixed, 0);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -11,18 +10,12 @@
 
 #include "platform/Text.h"
 #include "support/CaptureLog.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
 class TextFileReaderTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = testing::TempDir() + "textreader-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::u16string write(const std::string& bytes) {
     const std::string path = dir_ + "/data" + std::to_string(++count_) + ".txt";
     std::ofstream(path, std::ios::binary) << bytes;
@@ -71,7 +64,8 @@ class TextFileReaderTest : public testing::Test {
     return r;
   }
 
-  std::string dir_;
+  KavoTest::ScratchFolder scratch_;
+  const std::string dir_ = scratch_.path().string();
   int count_ = 0;
 };
 

@@ -4,23 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/Program.h"
 #include "platform/Text.h"
+#include "support/ReadFile.h"
 #include "support/ScratchFolder.h"
 
 using namespace Kavo;
 namespace fs = std::filesystem;
+using KavoTest::readFile;
 
 namespace {
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string starLine() {
   std::string s;

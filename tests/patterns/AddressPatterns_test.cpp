@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Text.h"
+#include "support/ExceptionMessage.h"
 #include "support/PatternDocument.h"
 #include "xml/XmlParseError.h"
 #include "xml/XmlParser.h"
@@ -15,12 +16,7 @@ using namespace Kavo;
 namespace {
 
 std::string errorOf(const std::string& text) {
-  try {
-    AddressPatterns patterns(toWide(text));
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
+  return KavoTest::exceptionMessageOf([&] { AddressPatterns patterns(toWide(text)); });
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "patterns/PatternsFile.h"
 #include "platform/Text.h"
+#include "support/ReadFile.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -18,28 +19,19 @@ namespace fs = std::filesystem;
 
 class ExmlToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "exmltool-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   int run(const std::string& args) {
     std::string command = std::string(TAMSIC_BUILD_DIR "/kavo-exml ") + args + " 2>" + (dir / "stderr").string();
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string read(const std::string& name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  std::string read(const std::string& name) { return KavoTest::readFile(dir / name); }
   void write(const std::string& name, const std::string& content) {
     std::ofstream(dir / name, std::ios::binary) << content;
   }
   std::string path(const std::string& name) { return "'" + (dir / name).string() + "'"; }
 
-  fs::path dir;
+  KavoTest::ScratchFolder scratch_;
+  const fs::path& dir = scratch_.path();
 };
 
 TEST_F(ExmlToolTest, EncryptThenDecryptGivesTheDocumentBack) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "definition/FieldRegistry.h"
+#include "support/ExceptionMessage.h"
 
 using namespace Kavo;
 
@@ -52,12 +53,7 @@ std::string layout(const AddressPattern& p) {
 // Expands a deep copy, so that p keeps its optional flags.
 std::string errorOf(const AddressPattern& p) {
   std::vector<AddressPattern> result;
-  try {
-    expandPattern(p.deepCopy(), result);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
+  return KavoTest::exceptionMessageOf([&] { expandPattern(p.deepCopy(), result); });
 }
 
 // The first variant of an expansion whose only left-out component is the optional one.

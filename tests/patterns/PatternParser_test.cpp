@@ -8,6 +8,7 @@
 
 #include "patterns/AddressPatterns.h"
 #include "platform/Text.h"
+#include "support/ExceptionMessage.h"
 #include "support/PatternDocument.h"
 #include "xml/XmlElements.h"
 #include "xml/XmlParser.h"
@@ -33,12 +34,7 @@ class PatternParserTest : public ::testing::Test {
     return parsePattern(Vessik::findChildElement(doc->parser->getRootElement(), u"Pattern"), registry);
   }
   std::string errorOf(const std::string& patternXml) {
-    try {
-      parse(patternXml);
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "";
+    return exceptionMessageOf([&] { parse(patternXml); });
   }
   // The pattern made of one address block content.
   AddressPattern parseBlock(const std::string& block) { return parse(pattern("P", block)); }

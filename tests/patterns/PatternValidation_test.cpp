@@ -8,6 +8,7 @@
 
 #include "patterns/PatternExpansion.h"
 #include "platform/Text.h"
+#include "support/ExceptionMessage.h"
 #include "support/PatternDocument.h"
 
 using namespace Kavo;
@@ -26,12 +27,7 @@ class PatternValidationTest : public ::testing::Test {
     return validatePatterns(doc, registry);
   }
   std::string errorOf(const std::string& patterns) {
-    try {
-      validate(patterns);
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "";
+    return exceptionMessageOf([&] { validate(patterns); });
   }
 
   FieldRegistry registry;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "BuildConfig.h"
 #include "platform/Text.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -21,13 +21,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 class PatternsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "patternsfile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::u16string write(const std::string& name, const Bytes& bytes) {
     std::ofstream out(dir / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -56,7 +49,8 @@ class PatternsFileTest : public ::testing::Test {
     return write(name, file);
   }
 
-  fs::path dir;
+  KavoTest::ScratchFolder scratch_;
+  const fs::path& dir = scratch_.path();
 };
 
 template <class E>

@@ -4,12 +4,11 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/FaultInjection.h"
 #include "platform/Text.h"
+#include "support/ReadFile.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -17,11 +16,7 @@ namespace {
 using Kavo::ExistingFile;
 using Kavo::FileWriteResult;
 using Step = Kavo::FileWriteResult::Step;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using KavoTest::readFile;
 
 class WriteWholeFileTest : public ::testing::Test {
  protected:

@@ -3,17 +3,18 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "sqlite/SqliteError.h"
+#include "support/ExceptionMessage.h"
 
 namespace {
 
 using Kavo::SqliteCommand;
 using Kavo::SqliteError;
+using KavoTest::exceptionMessageOf;
 
 class SqliteCommandTest : public ::testing::Test {
  protected:
@@ -26,20 +27,11 @@ class SqliteCommandTest : public ::testing::Test {
 
   void run(const std::string& sql) { SqliteCommand(db_, sql).execute(); }
 
-  std::string errorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const SqliteError& e) {
-      return e.what();
-    }
-    return "no error";
-  }
-
   sqlite3* db_ = nullptr;
 };
 
 TEST_F(SqliteCommandTest, PrepareFailureNamesStepAndCode) {
-  EXPECT_EQ(errorOf([&] { SqliteCommand(db_, "SELECT nosuch FROM t"); }),
+  EXPECT_EQ(exceptionMessageOf<SqliteError>([&] { SqliteCommand(db_, "SELECT nosuch FROM t"); }),
             "Cannot prepare command - SQL logic error (1)");
 }
 
@@ -134,16 +126,18 @@ TEST_F(SqliteCommandTest, StoredBytesEqualSqlitesUtf16Binding) {
 
 TEST_F(SqliteCommandTest, BindAndStepFailuresAreReported) {
   SqliteCommand insert(db_, "INSERT INTO t (a, c) VALUES (?, ?)");
-  EXPECT_EQ(errorOf([&] { insert.execute({u"a", u"b", u"c"}); }),
+  EXPECT_EQ(exceptionMessageOf<SqliteError>([&] { insert.execute({u"a", u"b", u"c"}); }),
             "Cannot bind text parameter - column index out of range (25)");
-  EXPECT_EQ(errorOf([&] { insert.execute({u"a"}, {1, 2}); }),
+  EXPECT_EQ(exceptionMessageOf<SqliteError>([&] { insert.execute({u"a"}, {1, 2}); }),
             "Cannot bind int parameter - column index out of range (25)");
 
   SqliteCommand nullA(db_, "INSERT INTO t (a) VALUES (NULL)");
-  EXPECT_EQ(errorOf([&] { nullA.execute(); }), "Error executing query - constraint failed (1299)");
+  EXPECT_EQ(exceptionMessageOf<SqliteError>([&] { nullA.execute(); }),
+            "Error executing query - constraint failed (1299)");
   // The statement stays usable: the next execution does not report the old failure.
   SqliteCommand count(db_, "SELECT count(*) FROM t");
-  EXPECT_EQ(errorOf([&] { nullA.execute(); }), "Error executing query - constraint failed (1299)");
+  EXPECT_EQ(exceptionMessageOf<SqliteError>([&] { nullA.execute(); }),
+            "Error executing query - constraint failed (1299)");
   EXPECT_FALSE(insert.execute({u"fine"}, {3}));
   EXPECT_TRUE(count.execute());
   EXPECT_EQ(count.columnText(), u"1");

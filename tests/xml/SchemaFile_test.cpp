@@ -9,6 +9,7 @@
 #include "SchemaChecksum.h"
 #include "platform/Text.h"
 #include "support/CodecFiles.h"
+#include "support/ExceptionMessage.h"
 #include "support/ScratchFolder.h"
 
 using Vessik::checkSchemaFile;
@@ -20,12 +21,7 @@ namespace {
 const std::string kBuiltSchema = std::string(TAMSIC_BUILD_DIR) + "/Kavo.xsd";
 
 std::string messageOf(const std::u16string& path) {
-  try {
-    checkSchemaFile(path);
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "";
+  return KavoTest::exceptionMessageOf<std::runtime_error>([&] { checkSchemaFile(path); });
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "platform/Text.h"
+#include "support/ExceptionMessage.h"
 #include "xml/XmlParseError.h"
 #include "xml/XmlParser.h"
 
 using namespace Vessik;
+using KavoTest::exceptionMessageOf;
 
 namespace {
 
@@ -31,16 +33,6 @@ class XmlElementsTest : public ::testing::Test {
   XmlParser parser_{"urn:x", u""};
 };
 
-template <typename F>
-std::string errorOf(F f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 }  // namespace
 
 TEST_F(XmlElementsTest, BoolAttribute) {
@@ -58,12 +50,12 @@ TEST_F(XmlElementsTest, BoolAttribute) {
       EXPECT_EQ(getBoolAttribute(e, u"a"), *c.result) << Kavo::toNarrow(c.value);
     } else {
       EXPECT_THROW(getBoolAttribute(e, u"a"), XmlParseError) << Kavo::toNarrow(c.value);
-      EXPECT_EQ(errorOf([&] { getBoolAttribute(e, u"a"); }), "Invalid Boolean value for attribute a");
+      EXPECT_EQ(exceptionMessageOf([&] { getBoolAttribute(e, u"a"); }), "Invalid Boolean value for attribute a");
     }
   }
   xercesc::DOMElement* e = withAttribute({});
   EXPECT_THROW(getBoolAttribute(e, u"isQueryField"), std::invalid_argument);
-  EXPECT_EQ(errorOf([&] { getBoolAttribute(e, u"isQueryField"); }), "Attribute isQueryField does not exist");
+  EXPECT_EQ(exceptionMessageOf([&] { getBoolAttribute(e, u"isQueryField"); }), "Attribute isQueryField does not exist");
 }
 
 TEST_F(XmlElementsTest, UnsignedAttribute) {
@@ -84,13 +76,14 @@ TEST_F(XmlElementsTest, UnsignedAttribute) {
       EXPECT_EQ(getUnsignedAttribute(e, u"a"), *c.result) << Kavo::toNarrow(c.value);
     } else {
       EXPECT_THROW(getUnsignedAttribute(e, u"a"), XmlParseError) << Kavo::toNarrow(c.value);
-      EXPECT_EQ(errorOf([&] { getUnsignedAttribute(e, u"a"); }), "Invalid unsigned integer value for attribute a")
+      EXPECT_EQ(exceptionMessageOf([&] { getUnsignedAttribute(e, u"a"); }),
+                "Invalid unsigned integer value for attribute a")
           << Kavo::toNarrow(c.value);
     }
   }
   xercesc::DOMElement* e = withAttribute({});
   EXPECT_THROW(getUnsignedAttribute(e, u"beginCol"), std::invalid_argument);
-  EXPECT_EQ(errorOf([&] { getUnsignedAttribute(e, u"beginCol"); }), "Attribute beginCol does not exist");
+  EXPECT_EQ(exceptionMessageOf([&] { getUnsignedAttribute(e, u"beginCol"); }), "Attribute beginCol does not exist");
 }
 
 TEST_F(XmlElementsTest, CharAttribute) {
@@ -102,7 +95,7 @@ TEST_F(XmlElementsTest, CharAttribute) {
                             std::optional<std::u16string>(), std::optional<std::u16string>(u"\u00E9")}) {
     xercesc::DOMElement* e = withAttribute(value);
     EXPECT_THROW(getCharAttribute(e, u"a"), std::invalid_argument);
-    EXPECT_EQ(errorOf([&] { getCharAttribute(e, u"a"); }), "Invalid size for char attribute a");
+    EXPECT_EQ(exceptionMessageOf([&] { getCharAttribute(e, u"a"); }), "Invalid size for char attribute a");
   }
 }
 

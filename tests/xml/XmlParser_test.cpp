@@ -11,6 +11,7 @@
 #include "BuildConfig.h"
 #include "platform/Text.h"
 #include "support/CodecFiles.h"
+#include "support/ExceptionMessage.h"
 #include "support/ScratchFolder.h"
 #include "xml/XmlElements.h"
 #include "xml/XmlParseError.h"
@@ -28,12 +29,7 @@ std::unique_ptr<XmlParser> configParser() { return std::make_unique<XmlParser>(K
 
 // The message of the XmlParseError that parsing the data file raises; "" when it parses.
 std::string parseFileError(XmlParser& parser, const std::string& name) {
-  try {
-    parser.parseFile(dataFile(name));
-  } catch (const XmlParseError& e) {
-    return e.what();
-  }
-  return "";
+  return KavoTest::exceptionMessageOf<XmlParseError>([&] { parser.parseFile(dataFile(name)); });
 }
 
 std::string rootName(XmlParser& parser) { return Vessik::getAttributeString(parser.getRootElement(), u"name"); }
