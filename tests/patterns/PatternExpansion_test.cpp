@@ -8,10 +8,13 @@
 
 #include "definition/FieldRegistry.h"
 #include "support/ExceptionMessage.h"
+#include "support/PatternDocument.h"
 
 using namespace Kavo;
 
 namespace {
+
+using KavoTest::layout;
 
 // Builds patterns in memory the way the parser leaves them: lines of components linked to their
 // neighbours, noise set by the test.
@@ -39,16 +42,6 @@ class PatternBuilder {
  private:
   FieldRegistry registry_;
 };
-
-// "K1 L2 | M3": lines separated by "|", each component as field name and search order.
-std::string layout(const AddressPattern& p) {
-  std::string text;
-  for (const ComponentLine& line : p.lines) {
-    if (!text.empty()) text += " |";
-    for (const ComponentPtr& c : line) text += (text.empty() ? "" : " ") + c->name() + std::to_string(c->searchOrder);
-  }
-  return text;
-}
 
 // Expands a deep copy, so that p keeps its optional flags.
 std::string errorOf(const AddressPattern& p) {

@@ -33,16 +33,6 @@ class PatternValidationTest : public ::testing::Test {
   FieldRegistry registry;
 };
 
-// "CITY1 STREET2 | ZIP3": the fields and search orders of a pattern, lines separated by "|".
-std::string layout(const AddressPattern& p) {
-  std::string text;
-  for (const ComponentLine& line : p.lines) {
-    if (!text.empty()) text += " |";
-    for (const ComponentPtr& c : line) text += (text.empty() ? "" : " ") + c->name() + std::to_string(c->searchOrder);
-  }
-  return text;
-}
-
 }  // namespace
 
 TEST_F(PatternValidationTest, ResultHoldsEachPatternThenItsVariants) {

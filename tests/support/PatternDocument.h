@@ -4,6 +4,7 @@
 #include <string>
 
 #include "definition/FieldRegistry.h"
+#include "patterns/AddressPattern.h"
 
 namespace KavoTest {
 
@@ -53,6 +54,18 @@ inline std::string pattern(const std::string& name, const std::string& block, co
                            const std::string& attributes = R"(levelOfSort="1" isFinal="false" maxNumRecords="5")") {
   return "<Pattern name=\"" + name + "\" " + attributes + "><AddressBlock>" + block + "</AddressBlock>" + rest +
          "</Pattern>";
+}
+
+// A pattern's components line by line, as "CITY1 STREET2 | ZIP3": each component's field name
+// followed by its search order, lines separated by " |".
+inline std::string layout(const Kavo::AddressPattern& p) {
+  std::string text;
+  for (const Kavo::ComponentLine& line : p.lines) {
+    if (!text.empty()) text += " |";
+    for (const Kavo::ComponentPtr& c : line)
+      text += (text.empty() ? "" : " ") + c->name() + std::to_string(c->searchOrder);
+  }
+  return text;
 }
 
 }  // namespace KavoTest
