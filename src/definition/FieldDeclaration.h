@@ -19,9 +19,8 @@ FieldProperties fieldProperties(const FieldElement& element);
 
 // Creates the element's field in the registry (isFirstAddressFile; the registry's checks apply),
 // or returns the registered field of that name after comparing its properties. Throws
-// std::logic_error "Cannot load data for field <name> because field does not exist in previous
-// address file specification" or "... because properties are different in previous address file
-// specification".
+// std::logic_error "Cannot load data for field <name> because ..." when the first address file
+// has no field of that name, or when its properties differ (the texts are in the .cpp).
 FieldPtr loadFieldElement(const FieldElement& element, FieldRegistry& registry, bool isFirstAddressFile);
 
 }  // namespace Kavo
