@@ -19,10 +19,6 @@ bool nameMatches(const xercesc::DOMElement* element, const std::u16string& name)
   return name.empty() || name == element->getTagName();
 }
 
-[[noreturn]] void throwMissing(const std::u16string& name) {
-  throw std::invalid_argument("Attribute " + Kavo::toNarrow(name) + " does not exist");
-}
-
 }  // namespace
 
 xercesc::DOMElement* findChildElement(const xercesc::DOMElement* parent, const std::u16string& name) {
@@ -65,22 +61,18 @@ std::u16string getAttributeWString(const xercesc::DOMElement* element, const std
 }
 
 bool getBoolAttribute(const xercesc::DOMElement* element, const std::u16string& name) {
-  if (!element->hasAttribute(name.c_str())) throwMissing(name);
-  std::u16string value = element->getAttribute(name.c_str());
-  for (char16_t& c : value) {
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-  }
-  if (value == u"TRUE") return true;
-  if (value == u"FALSE") return false;
-  throw XmlParseError("Invalid Boolean value for attribute " + Kavo::toNarrow(name));
+  if (!element->hasAttribute(name.c_str())) throwMissingAttribute(Kavo::toNarrow(name));
+  const std::optional<bool> value = convertToBool(element->getAttribute(name.c_str()));
+  if (!value) throwInvalidBoolean(Kavo::toNarrow(name));
+  return *value;
 }
 
 std::uint32_t getUnsignedAttribute(const xercesc::DOMElement* element, const std::u16string& name) {
-  if (!element->hasAttribute(name.c_str())) throwMissing(name);
+  if (!element->hasAttribute(name.c_str())) throwMissingAttribute(Kavo::toNarrow(name));
   try {
     return convertToUnsigned(element->getAttribute(name.c_str()));
   } catch (const std::exception&) {
-    throw XmlParseError("Invalid unsigned integer value for attribute " + Kavo::toNarrow(name));
+    throwInvalidUnsigned(Kavo::toNarrow(name));
   }
 }
 
@@ -111,9 +103,33 @@ std::uint32_t convertToUnsigned(const std::u16string& text) {
 }
 
 char getCharAttribute(const xercesc::DOMElement* element, const std::u16string& name) {
-  std::string value = getAttributeString(element, name);
-  if (value.size() != 1) throw std::invalid_argument("Invalid size for char attribute " + Kavo::toNarrow(name));
+  return convertToChar(getAttributeString(element, name), Kavo::toNarrow(name));
+}
+
+std::optional<bool> convertToBool(std::u16string_view text) {
+  std::u16string upper(text);
+  for (char16_t& c : upper)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  if (upper == u"TRUE") return true;
+  if (upper == u"FALSE") return false;
+  return std::nullopt;
+}
+
+char convertToChar(const std::string& value, std::string_view name) {
+  if (value.size() != 1) throw std::invalid_argument("Invalid size for char attribute " + std::string(name));
   return value[0];
+}
+
+void throwMissingAttribute(std::string_view name) {
+  throw std::invalid_argument("Attribute " + std::string(name) + " does not exist");
+}
+
+void throwInvalidBoolean(std::string_view name) {
+  throw XmlParseError("Invalid Boolean value for attribute " + std::string(name));
+}
+
+void throwInvalidUnsigned(std::string_view name) {
+  throw XmlParseError("Invalid unsigned integer value for attribute " + std::string(name));
 }
 
 }  // namespace Vessik

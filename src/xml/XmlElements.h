@@ -6,7 +6,9 @@
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
@@ -45,5 +47,19 @@ std::uint32_t convertToUnsigned(const std::u16string& text);
 // The value when it is exactly one (narrow) character; otherwise, also when absent,
 // std::invalid_argument "Invalid size for char attribute <name>".
 char getCharAttribute(const xercesc::DOMElement* element, const std::u16string& name);
+
+// The rules of the typed attribute functions above, for attribute text read earlier (the
+// definition model keeps the text and reads it when a loader reaches the element).
+// "true"/"false" in any case; nullopt for any other text.
+std::optional<bool> convertToBool(std::u16string_view text);
+// The one byte of a value's narrow text; std::invalid_argument "Invalid size for char attribute
+// <name>" for any other size.
+char convertToChar(const std::string& value, std::string_view name);
+// The errors of a missing attribute (std::invalid_argument "Attribute <name> does not exist") and
+// of a value that is not a Boolean or an unsigned integer (XmlParseError "Invalid Boolean value
+// for attribute <name>", "Invalid unsigned integer value for attribute <name>").
+[[noreturn]] void throwMissingAttribute(std::string_view name);
+[[noreturn]] void throwInvalidBoolean(std::string_view name);
+[[noreturn]] void throwInvalidUnsigned(std::string_view name);
 
 }  // namespace Vessik
