@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "input/CharRules.h"
-#include "platform/CharClasses.h"
 
 namespace Kavo {
 
@@ -18,9 +17,7 @@ const char* AliasLineReader::prepare(std::u16string_view value, std::u16string& 
   out.assign(trimSpaces(value));
   collapseSpaces(out);
   if (!field_->isCaseSensitive()) foldValue(out);
-  for (char16_t c : out)
-    if (!isPrintChar(c)) return reason_.withHexUnit("Alias definition contains unprintable character 0x", c);
-  return nullptr;
+  return checkAliasCharacters(out, reason_);
 }
 
 const char* AliasLineReader::takeCanonical(std::u16string_view value, AliasLine& out) const {

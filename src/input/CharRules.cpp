@@ -10,12 +10,7 @@ namespace Kavo {
 
 namespace {
 
-[[noreturn]] void refuseUnprintable(const char* prefix, char16_t unit) {
-  static const char hex[] = "0123456789abcdef";
-  std::string message = prefix;
-  for (int shift = 12; shift >= 0; shift -= 4) message += hex[(unit >> shift) & 0xF];
-  throw std::invalid_argument(message);
-}
+constexpr const char* kUnprintableValue = "Field contains unprintable character 0x";
 
 // Flags of the units U+0000-00FF in one flat table, for the loops over mostly Latin text: the
 // table's address is loaded once per loop rather than a block index per unit.
@@ -168,7 +163,10 @@ void checkCharacters(std::u16string_view value, Collect&& collect) {
     const char16_t c = value[i];
     const std::uint8_t flags = flagsOf(c);
     if (flags & CharTables::kOcr) continue;
-    if (!(flags & CharTables::kPrint)) refuseUnprintable("Field contains unprintable character 0x", c);
+    if (!(flags & CharTables::kPrint)) {
+      ReasonText reason;
+      throw std::invalid_argument(reason.withHexUnit(kUnprintableValue, c));
+    }
     collect(c);
   }
 }
@@ -183,9 +181,22 @@ void checkValueCharacters(std::u16string_view value, std::u16string& found) {
   checkCharacters(value, [&found](char16_t c) { found.push_back(c); });
 }
 
-void checkAliasCharacters(std::u16string_view value) {
+namespace {
+
+const char* firstUnprintable(std::u16string_view value, const char* prefix, ReasonText& reason) {
   for (char16_t c : value)
-    if (!isPrintChar(c)) refuseUnprintable("Alias definition contains unprintable character 0x", c);
+    if (!isPrintChar(c)) return reason.withHexUnit(prefix, c);
+  return nullptr;
+}
+
+}  // namespace
+
+const char* unprintableValueReason(std::u16string_view value, ReasonText& reason) {
+  return firstUnprintable(value, kUnprintableValue, reason);
+}
+
+const char* checkAliasCharacters(std::u16string_view value, ReasonText& reason) {
+  return firstUnprintable(value, "Alias definition contains unprintable character 0x", reason);
 }
 
 }  // namespace Kavo

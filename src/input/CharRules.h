@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "input/ReasonText.h"
+
 namespace Kavo {
 
 // Removes trailing, then leading whitespace (a leading U+FEFF too).
@@ -37,8 +39,13 @@ void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr)
 // it into a set, for a caller that keeps them apart until the value's line is accepted.
 void checkValueCharacters(std::u16string_view value, std::u16string& found);
 
-// Refuses the first unprintable unit with std::invalid_argument
-// "Alias definition contains unprintable character 0x...."; collects nothing.
-void checkAliasCharacters(std::u16string_view value);
+// The reason for the first unprintable unit of a value, built in reason: "Field contains
+// unprintable character 0x0009" (four lowercase hex digits); null when every unit is printable.
+// Collects nothing.
+const char* unprintableValueReason(std::u16string_view value, ReasonText& reason);
+
+// The same for an alias or canonical value: "Alias definition contains unprintable character
+// 0x....".
+const char* checkAliasCharacters(std::u16string_view value, ReasonText& reason);
 
 }  // namespace Kavo

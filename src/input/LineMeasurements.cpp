@@ -1,20 +1,11 @@
 #include "input/LineMeasurements.h"
 
-#include "input/CharRules.h"
-#include "platform/CharClasses.h"
-#include "platform/CharClassesTables.h"
 
 namespace Kavo {
 
 LineMeasurements::LineMeasurements(const std::vector<Field*>& fields) {
   slots_.reserve(fields.size());
   for (Field* field : fields) slots_.emplace_back(field);
-}
-
-const char* LineMeasurements::refuseUnprintable(std::u16string_view value) {
-  for (char16_t c : value)
-    if (!isPrintChar(c)) return reason_.withHexUnit("Field contains unprintable character 0x", c);
-  return nullptr;  // not reached: the caller saw an unprintable unit
 }
 
 const char* LineMeasurements::stageNewValue(Slot& slot, std::u16string_view value) {

@@ -67,11 +67,10 @@ class LineMeasurements {
   const char* measureAndCheck(std::u16string_view value, ValueMeasure& measure) {
     measure = Field::measureValue(value);
     if (measure.allFlags & CharTables::kOcr) return nullptr;
-    if (!(measure.allFlags & CharTables::kPrint)) return refuseUnprintable(value);
+    if (!(measure.allFlags & CharTables::kPrint)) return unprintableValueReason(value, reason_);
     checkValueCharacters(value, nonOcr_);  // every unit is printable: only collects
     return nullptr;
   }
-  const char* refuseUnprintable(std::u16string_view value);
   const char* stageNewValue(Slot& slot, std::u16string_view value);
 
   std::vector<Slot> slots_;

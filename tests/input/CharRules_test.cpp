@@ -154,13 +154,9 @@ TEST(CharRules, CleanValueMatchesTheSeparateRules) {
 }
 
 TEST(CharRules, CheckAliasCharacters) {
-  EXPECT_NO_THROW(Kavo::checkAliasCharacters(u"ST. M\u00DCLLER $+ \u00A0"));
-  try {
-    Kavo::checkAliasCharacters(u"A\x1B");
-    ADD_FAILURE();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "Alias definition contains unprintable character 0x001b");
-  }
+  Kavo::ReasonText reason;
+  EXPECT_EQ(Kavo::checkAliasCharacters(u"ST. M\u00DCLLER $+ \u00A0", reason), nullptr);
+  EXPECT_STREQ(Kavo::checkAliasCharacters(u"A\x1B", reason), "Alias definition contains unprintable character 0x001b");
 }
 
 }  // namespace
