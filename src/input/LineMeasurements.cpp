@@ -1,6 +1,5 @@
 #include "input/LineMeasurements.h"
 
-
 namespace Kavo {
 
 LineMeasurements::LineMeasurements(const std::vector<Field*>& fields) {
