@@ -10,24 +10,6 @@ constexpr char16_t kEscapedByteLast = 0xDCFF;
 // What becomes of a lone surrogate that stands for a path byte; any other one is written as U+FFFD.
 enum class LoneSurrogate { ShowEscapedByte, RestoreEscapedByte };
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string encodeUtf8(std::u16string_view text, LoneSurrogate lone) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;

@@ -17,24 +17,16 @@ constexpr std::size_t kUtf16 = static_cast<std::size_t>(-1);
 // Appends `text` up to its first U+0000 as UTF-8. False (out unchanged) when SQLite's own
 // conversion could differ from plain UTF-8: a surrogate anywhere, or a leading U+FEFF or U+FFFE,
 // which SQLite takes as a byte order mark.
-bool appendUtf8(std::u16string_view text, std::string& out) {
+bool appendSqliteUtf8(std::u16string_view text, std::string& out) {
   const std::size_t start = out.size();
   if (!text.empty() && (text[0] == 0xFEFF || text[0] == 0xFFFE)) return false;
   for (const char16_t c : text) {
-    if (c < 0x80) {
-      if (c == 0) break;
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (isSurrogate(c)) {
+    if (c == 0) break;
+    if (isSurrogate(c)) {
       out.resize(start);
       return false;
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
+    appendUtf8(out, c);
   }
   return true;
 }
@@ -94,7 +86,7 @@ void SqliteCommand::bindTexts(std::span<const Text> texts, std::size_t intCount)
   spans_.clear();
   for (const Text& text : texts) {
     const std::size_t start = utf8_.size();
-    spans_.push_back(appendUtf8(text, utf8_) ? Span{start, utf8_.size() - start} : Span{0, kUtf16});
+    spans_.push_back(appendSqliteUtf8(text, utf8_) ? Span{start, utf8_.size() - start} : Span{0, kUtf16});
   }
   keptUtf8_ = keep;
   try {
