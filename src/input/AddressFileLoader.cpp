@@ -255,9 +255,8 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonO
   for (std::u16string_view line; lines.next(line);) {
     const LineCheck check = file.lineReader->setLine(line);
     if (check.warning) log.CreateLogLine(LogLevel::Warning) << "Line " << lines.lineNumber() << ": " << check.warning;
-    if (check.refusal) [[unlikely]] {
+    if (check.refusal) [[unlikely]] {  // before any value was staged
       lines.reportIgnored({}, check.refusal);
-      measurements.discard();
       continue;
     }
     const char* reason = nullptr;
