@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ConfigurationCheck.h"
 #include "app/RunPaths.h"
 #include "companion/CharacterMatchTable.h"
 #include "companion/SettingsFile.h"
@@ -21,9 +22,6 @@
 #include "input/WordListFileLoader.h"
 #include "log/KavoLog.h"
 #include "patterns/AddressPattern.h"
-#include "patterns/AddressPatterns.h"
-#include "patterns/PatternValidation.h"
-#include "patterns/PatternsFile.h"
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
@@ -75,6 +73,10 @@ class CompileRun {
 
   int runStages() {
     DirectoryDefinition definition(options_.definitionPath, log_);
+    if (expirationHasPassed(definition.expirationDate(), runTime_))
+      log_.CreateLogLine(LogLevel::Warning) << "Expiration date " << dateText(definition.expirationDate())
+                                            << " of the directory data has already passed";
+    checkConfiguration(definition.model());
     if (!createSink(definition)) return 1;
     log_.CreateLogLine(LogLevel::Info) << u"Directory data will be " << modeWord() << u" using definition file "
                                        << options_.definitionPath;
@@ -95,6 +97,14 @@ class CompileRun {
     sink_.reset();
     if (mode_ == RunMode::Compile) writeSettingsFile(tablePresent);
     return 0;
+  }
+
+  // Everything that needs no data, before the sink exists: a configuration error then fails the
+  // run at once, and leaves the data file, its backup and the companion files as they were.
+  void checkConfiguration(const DefinitionModel& model) {
+    ConfigurationCheck check(log_);
+    if (!check.checkDataFiles(model)) throw std::runtime_error("Directory data could not be " + toNarrow(modeWord()));
+    if (!options_.patternsPath.empty()) check.checkPatterns(options_.patternsPath);
   }
 
   // Chooses the sink of the mode; in compile mode first moves an existing data file aside.
@@ -167,18 +177,7 @@ class CompileRun {
   std::vector<AddressPattern> readPatterns() {
     log_.CreateLogLine(LogLevel::Info) << u"Address patterns file " << options_.patternsPath
                                        << u" will be validated using directory data";
-    try {
-      AddressPatterns model(readPatternsFile(options_.patternsPath));
-      try {
-        std::vector<AddressPattern> patterns = validatePatterns(model, sink_->registry());
-        log_.CreateLogLine(LogLevel::Info) << u"Address patterns were successfully validated";
-        return patterns;
-      } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("Address patterns are not valid - ") + e.what());
-      }
-    } catch (const std::exception& e) {
-      throw std::runtime_error(std::string("Cannot read address patterns file - ") + e.what());
-    }
+    return loadAddressPatterns(options_.patternsPath, sink_->registry(), log_);
   }
 
   void createIndexes(const std::vector<AddressPattern>& patterns) {

@@ -145,7 +145,8 @@ void checkQueryFields(const FieldRegistry& registry, std::size_t queryCount, std
 // Builds the line reader and the field readers of one address file element and reads the file.
 // False after the failure was logged; other errors are thrown.
 bool loadAddressFile(const AddressFileElement& element, AddressFile& file, bool isFirstFile,
-                     std::set<char16_t>& nonOcrCharacters, DbCreator& sink, std::int32_t recordLimit, Log& log) {
+                     std::set<char16_t>& nonOcrCharacters, DbCreator& sink, std::int32_t recordLimit, Log& log,
+                     LoadMode mode) {
   const bool fixed = element.kind == AddressFileKind::FixedWidth;
   const bool delimited = element.kind == AddressFileKind::Delimited;
   std::shared_ptr<FixedCadLineReader> fixedLine;
@@ -188,7 +189,9 @@ bool loadAddressFile(const AddressFileElement& element, AddressFile& file, bool 
   }
   checkQueryFields(sink.registry(), queryCount, normalizeOnlyCount);
 
-  if (!readAddressFile(log, file, nonOcrCharacters, recordLimit, sink)) {
+  const bool loaded = mode == LoadMode::kCheckOnly ? checkDataFile(log, file.path, file.charEncoding)
+                                                   : readAddressFile(log, file, nonOcrCharacters, recordLimit, sink);
+  if (!loaded) {
     log.CreateLogLine(LogLevel::Error) << "Cannot load address file";
     return false;
   }
@@ -198,7 +201,7 @@ bool loadAddressFile(const AddressFileElement& element, AddressFile& file, bool 
 }  // namespace
 
 bool loadAddressFiles(const DefinitionModel& definition, std::set<char16_t>& nonOcrCharacters, DbCreator& sink,
-                      std::int32_t recordLimit, Log& log) {
+                      std::int32_t recordLimit, Log& log, LoadMode mode) {
   bool isFirstFile = true;
   for (const AddressFileElement& element : definition.addressFiles) {
     AddressFile file;
@@ -207,7 +210,7 @@ bool loadAddressFiles(const DefinitionModel& definition, std::set<char16_t>& non
     file.commentPrefix = widenSingleByte(element.commentLinePrefix.value_or(u""));
     file.nullKeyword = widenSingleByte(element.nullKeyword.value_or(u""));
     try {
-      if (!loadAddressFile(element, file, isFirstFile, nonOcrCharacters, sink, recordLimit, log)) return false;
+      if (!loadAddressFile(element, file, isFirstFile, nonOcrCharacters, sink, recordLimit, log, mode)) return false;
     } catch (const std::exception& e) {
       log.CreateLogLine(LogLevel::Error) << "Error loading " << file.path << ": " << e.what();
       return false;

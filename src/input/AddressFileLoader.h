@@ -14,6 +14,7 @@
 #include "definition/Field.h"
 #include "input/CadFieldReader.h"
 #include "input/CadLineReader.h"
+#include "input/DataFileLines.h"
 #include "input/IgnoredLineReporter.h"
 #include "input/RangeTypeReader.h"
 #include "log/KavoLog.h"
@@ -42,8 +43,10 @@ struct AddressFile {
 // sink's updateFieldStatistics after the last file. recordLimit is compared unsigned (-1: none).
 // The code units of accepted values that an OCR front end may not produce are added to
 // nonOcrCharacters. Logs as it reaches each file; false after the failure was logged.
+// LoadMode::kCheckOnly makes every check and message up to the opened file with its encoding,
+// reads no line and adds no record.
 bool loadAddressFiles(const DefinitionModel& definition, std::set<char16_t>& nonOcrCharacters, DbCreator& sink,
-                      std::int32_t recordLimit, Log& log);
+                      std::int32_t recordLimit, Log& log, LoadMode mode = LoadMode::kRead);
 
 // The read loop of one file: decodes, skips blank and comment lines, reads every field, checks
 // and normalises the values, hands each record to the sink. The statistics and the non-OCR

@@ -53,7 +53,7 @@ namespace {
 // Sets up and reads one alias file element. False after the failure was logged; other errors are
 // thrown.
 bool loadAliasFile(const AliasFileElement& element, const std::u16string& path, DbCreator& sink,
-                   std::int32_t recordLimit, Log& log) {
+                   std::int32_t recordLimit, Log& log, LoadMode mode) {
   const std::u16string commentPrefix = widenSingleByte(element.commentLinePrefix.value_or(u""));
 
   if (!element.field) {
@@ -96,8 +96,12 @@ bool loadAliasFile(const AliasFileElement& element, const std::u16string& path, 
     reader = std::make_shared<DelimitedAliasLineReader>(field, listDelimiter, tableDelimiter);
   }
 
-  if (!readAliasFile(log, path, commentPrefix, element.charEncoding, keepWhitespace, reader.get(), field,
-                     recordLimit, sink)) {
+  // Checked only: up to the opened file; an element without a reader fails as a read would.
+  const bool loaded = mode == LoadMode::kCheckOnly && reader
+                          ? checkDataFile(log, path, element.charEncoding)
+                          : readAliasFile(log, path, commentPrefix, element.charEncoding, keepWhitespace, reader.get(),
+                                          field, recordLimit, sink);
+  if (!loaded) {
     log.CreateLogLine(LogLevel::Error) << "Cannot load alias file";
     return false;
   }
@@ -106,11 +110,12 @@ bool loadAliasFile(const AliasFileElement& element, const std::u16string& path, 
 
 }  // namespace
 
-bool loadAliasFiles(const DefinitionModel& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
+bool loadAliasFiles(const DefinitionModel& definition, DbCreator& sink, std::int32_t recordLimit, Log& log,
+                    LoadMode mode) {
   for (const AliasFileElement& element : definition.aliasFiles) {
     const std::u16string path = dataFilePath(definition.definitionFolder, element.fileName);
     try {
-      if (!loadAliasFile(element, path, sink, recordLimit, log)) return false;
+      if (!loadAliasFile(element, path, sink, recordLimit, log, mode)) return false;
     } catch (const std::exception& e) {
       log.CreateLogLine(LogLevel::Error) << "Error loading " << path << ": " << e.what();
       return false;

@@ -10,6 +10,7 @@
 #include "definition/DefinitionModel.h"
 #include "definition/Field.h"
 #include "input/AliasLineReader.h"
+#include "input/DataFileLines.h"
 #include "input/IgnoredLineReporter.h"
 #include "log/KavoLog.h"
 #include "sinks/DbCreator.h"
@@ -18,8 +19,10 @@ namespace Kavo {
 
 // Reads every alias file of the definition, in document order, into the sink, then calls the
 // sink's updateFieldStatistics. recordLimit counts alias lines, rejected ones included, compared
-// unsigned. False after the failure was logged.
-bool loadAliasFiles(const DefinitionModel& definition, DbCreator& sink, std::int32_t recordLimit, Log& log);
+// unsigned. False after the failure was logged. LoadMode::kCheckOnly makes every check and
+// message up to the opened file with its encoding and reads no line.
+bool loadAliasFiles(const DefinitionModel& definition, DbCreator& sink, std::int32_t recordLimit, Log& log,
+                    LoadMode mode = LoadMode::kRead);
 
 // The names of the fields that the definition's alias files belong to (the text of each alias
 // file element's field element), read from the definition alone, before any data file is

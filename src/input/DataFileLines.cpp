@@ -13,12 +13,22 @@ DataFileLines::DataFileLines(Log& log, LineForm form, std::u16string_view commen
       logReporter_(log),
       reporter_(reporter ? reporter : &logReporter_) {}
 
-bool DataFileLines::open(const std::u16string& path, std::string_view charEncoding) {
-  if (!reader_.open(path)) {
-    log_.CreateLogLine(LogLevel::Error) << "Cannot open " << path;
+bool openDataFile(Log& log, TextFileReader& reader, const std::u16string& path, std::string_view charEncoding) {
+  if (!reader.open(path)) {
+    log.CreateLogLine(LogLevel::Error) << "Cannot open " << path;
     return false;
   }
-  applyCharEncoding(log_, reader_, charEncoding);
+  applyCharEncoding(log, reader, charEncoding);
+  return true;
+}
+
+bool checkDataFile(Log& log, const std::u16string& path, std::string_view charEncoding) {
+  TextFileReader reader(1);  // nothing is read, so the smallest buffers do
+  return openDataFile(log, reader, path, charEncoding);
+}
+
+bool DataFileLines::open(const std::u16string& path, std::string_view charEncoding) {
+  if (!openDataFile(log_, reader_, path, charEncoding)) return false;
   try {
     haveLine_ = reader_.readLine(line_);
   } catch (const std::exception& e) {

@@ -27,6 +27,18 @@
 
 namespace Kavo {
 
+// What a loader does with each data file: read it, or only check what needs none of its data
+// (the file exists, opens as a readable file and its encoding applies) and read no line.
+enum class LoadMode { kRead, kCheckOnly };
+
+// Opens path into reader and applies the charEncoding attribute text (applyCharEncoding: its
+// errors are thrown). False after logging Error "Cannot open <path>".
+bool openDataFile(Log& log, TextFileReader& reader, const std::u16string& path, std::string_view charEncoding);
+
+// The check-only form of a data file: opens it and applies its encoding as openDataFile does, and
+// reads nothing.
+bool checkDataFile(Log& log, const std::u16string& path, std::string_view charEncoding);
+
 // How every line is prepared before it is tested for blank or comment and handed out.
 enum class LineForm {
   kAsRead,   // as read; only a byte-order mark (U+FEFF) at the start of the first line is removed

@@ -39,7 +39,8 @@ bool readWordListFile(Log& log, const std::u16string& path, const std::u16string
   return lines.logSummary("field values");
 }
 
-bool loadWordListFiles(const DefinitionModel& definition, DbCreator& sink, std::int32_t recordLimit, Log& log) {
+bool loadWordListFiles(const DefinitionModel& definition, DbCreator& sink, std::int32_t recordLimit, Log& log,
+                       LoadMode mode) {
   for (const WordListFileElement& element : definition.wordListFiles) {
     const std::u16string path = dataFilePath(definition.definitionFolder, element.fileName);
     try {
@@ -48,7 +49,11 @@ bool loadWordListFiles(const DefinitionModel& definition, DbCreator& sink, std::
       logFileReport(log, path);
       if (!element.fieldName) throw std::invalid_argument("Word list file definition must name its field");
       const FieldPtr field = sink.createField(*element.fieldName, {.isWordListField = true});
-      if (!readWordListFile(log, path, commentPrefix, element.charEncoding, field, recordLimit, sink)) {
+      const bool loaded = mode == LoadMode::kCheckOnly
+                              ? checkDataFile(log, path, element.charEncoding)
+                              : readWordListFile(log, path, commentPrefix, element.charEncoding, field, recordLimit,
+                                                 sink);
+      if (!loaded) {
         log.CreateLogLine(LogLevel::Error) << "Cannot load field word list file";
         return false;
       }

@@ -142,10 +142,19 @@ TEST_F(CityRun, FailingAddressFileEndsEveryModeWithOneFatalLine) {
     EXPECT_EQ(r.exitCode, 1) << c.word;
     EXPECT_EQ(logMessages().back(), std::string("E Fatal error: Directory data could not be ") + c.word);
   }
-  // The compile moved the previous file aside and left no new one.
+  // A missing data file is found before the sink is made: the previous file stays where it was.
+  EXPECT_EQ(readFile(path("city.kavo")), "previous data file");
+  EXPECT_FALSE(fs::exists(path("city_old.kavo")));
+  EXPECT_FALSE(fs::exists(path("city_CharMatchTable.txt")));
+
+  // A file that fails on its data fails after the sink was made: the compile moved the previous
+  // file aside and left no new one.
+  writeFile(path("city_addresses.txt"), "# only a comment\n");
+  EXPECT_EQ(run(cases[2].args).exitCode, 1);
+  EXPECT_TRUE(logHas("E No address records were read from 1 line"));
+  EXPECT_EQ(logMessages().back(), "E Fatal error: Directory data could not be compiled");
   EXPECT_FALSE(fs::exists(path("city.kavo")));
   EXPECT_EQ(readFile(path("city_old.kavo")), "previous data file");
-  EXPECT_FALSE(fs::exists(path("city_CharMatchTable.txt")));
 }
 
 TEST_F(CityRun, InvalidPatternsEndTheRunAndRemoveThePartialFile) {
@@ -158,8 +167,8 @@ TEST_F(CityRun, InvalidPatternsEndTheRunAndRemoveThePartialFile) {
             "block specification for pattern Street - Component search order values must be consecutive within "
             "pattern");
   EXPECT_FALSE(fs::exists(path("city.kavo")));
-  // The character match table comes before the patterns and stays.
-  EXPECT_TRUE(fs::exists(path("city_CharMatchTable.txt")));
+  // The patterns are checked before any data is read, so no companion file is written.
+  EXPECT_FALSE(fs::exists(path("city_CharMatchTable.txt")));
   EXPECT_FALSE(fs::exists(path("city_Settings.xml")));
 
   // Preview with a patterns path that does not exist.
