@@ -42,7 +42,7 @@ struct AddressFile {
 // sink's updateFieldStatistics after the last file. recordLimit is compared unsigned (-1: none).
 // The code units of accepted values that an OCR front end may not produce are added to
 // nonOcrCharacters. Logs as it reaches each file; false after the failure was logged.
-bool loadAddressFiles(const DefinitionModel& definition, std::set<char16_t>& nonOcrCharacters, DbCreator& sink,
+bool loadAddressFiles(const DefinitionModel& definition, std::set<char32_t>& nonOcrCharacters, DbCreator& sink,
                       std::int32_t recordLimit, Log& log);
 
 // The read loop of one file: decodes, skips blank and comment lines, reads every field, checks
@@ -50,7 +50,7 @@ bool loadAddressFiles(const DefinitionModel& definition, std::set<char16_t>& non
 // characters are those of the accepted lines only: an ignored line adds nothing to either.
 // Ignored lines go to reporter (null: the log). True when at least one record was added.
 // Encoding errors and sink errors are thrown.
-bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonOcrCharacters, std::int32_t recordLimit,
+bool readAddressFile(Log& log, const AddressFile& file, std::set<char32_t>& nonOcrCharacters, std::int32_t recordLimit,
                      DbCreator& sink, IgnoredLineReporter* reporter = nullptr);
 
 }  // namespace Kavo
