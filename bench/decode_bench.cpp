@@ -48,7 +48,7 @@ double run(const std::string& path, const char* encoding, std::size_t bytes, boo
   if (!reader.open(Kavo::toWide(path))) std::abort();
   Kavo::applyCharEncoding(log, reader, encoding);
   std::u16string line;
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   std::size_t lines = 0, refused = 0;
   const auto start = std::chrono::steady_clock::now();
   while (reader.readLine(line)) {

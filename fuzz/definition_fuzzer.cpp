@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Kavo::DirectoryDefinition definition(Kavo::toWide(file.path()), KavoFuzz::silentLog());
     const Kavo::DefinitionModel& model = definition.model();
     Kavo::ValidatingDbCreator sink(Kavo::aliasedFieldNames(model));
-    std::set<char16_t> nonOcrCharacters;
+    std::set<char32_t> nonOcrCharacters;
     (void)(Kavo::loadAddressFiles(model, nonOcrCharacters, sink, 50, KavoFuzz::silentLog()) &&
            Kavo::loadAliasFiles(model, sink, 50, KavoFuzz::silentLog()) &&
            Kavo::loadWordListFiles(model, sink, 50, KavoFuzz::silentLog()));

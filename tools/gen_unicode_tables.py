@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Generates src/platform/CharClassesTables.cpp from the Unicode Character Database.
 
-The tables cover the 65,536 UTF-16 code units. The repertoire is frozen at Unicode 5.1: code
-points assigned later (DerivedAge.txt) belong to no class and map to themselves, so the data are
-classified the same way whichever Unicode version the database in use has.
+The two-level tables cover the 65,536 UTF-16 code units; the code points U+10000-10FFFF (the
+characters a surrogate pair encodes) are sorted range lists, as they are rare in address data.
+The repertoire is frozen at Unicode 5.1: code points assigned later (DerivedAge.txt) belong to no
+class and map to themselves, so the data are classified the same way whichever Unicode version
+the database in use has.
 
 Usage: tools/gen_unicode_tables.py [--ucd /usr/share/unicode] [--out src/platform/CharClassesTables.cpp]
 The output depends only on the database files, so running it twice gives the same file.
@@ -18,10 +20,15 @@ FROZEN_AGE = (5, 1)
 # Flag bits; keep in step with platform/CharClasses.h.
 SPACE, DIGIT, UPPER, LOWER, PUNCT, LETTER, PRINT, OCR = (1 << i for i in range(8))
 
-WHITESPACE = [*range(0x09, 0x0E), 0x20, 0x85, 0xA0, 0x1680, 0x180E, *range(0x2000, 0x200B),
-              0x2028, 0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF]
+WHITESPACE = {*range(0x09, 0x0E), 0x20, 0x85, 0xA0, 0x1680, 0x180E, *range(0x2000, 0x200B),
+              0x2028, 0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF}
 # Whitespace characters that are blanks (printable); the rest are controls or separators.
-PRINTABLE_BLANKS = [0x20, 0xA0, 0x1680, 0x180E, *range(0x2000, 0x200B), 0x202F, 0x205F, 0x3000]
+PRINTABLE_BLANKS = {0x20, 0xA0, 0x1680, 0x180E, *range(0x2000, 0x200B), 0x202F, 0x205F, 0x3000}
+# Format characters that are ordinary parts of words (Persian, Indic scripts, emoji sequences):
+# zero width non-joiner and joiner are printable.
+PRINTABLE_FORMAT = {0x200C, 0x200D}
+
+LAST_CODE_POINT = 0x10FFFF
 
 
 def ranges(*spans):
@@ -72,20 +79,18 @@ def read_ages(ucd):
             major, minor = (int(x) for x in age.split('.'))
             if (major, minor) <= FROZEN_AGE:
                 a, b = parse_range(cps)
-                assigned.update(c for c in range(a, min(b, 0xFFFF) + 1))
+                assigned.update(range(a, b + 1))
     return assigned
 
 
 def read_unicode_data(ucd):
-    """General category and simple case mappings of every BMP code point."""
+    """General category and simple case mappings of every code point."""
     category, upper, lower = {}, {}, {}
     first = None
     with open(os.path.join(ucd, 'UnicodeData.txt'), encoding='utf-8') as f:
         for line in f:
             fields = line.rstrip('\n').split(';')
             cp = int(fields[0], 16)
-            if cp > 0xFFFF:
-                break
             name, gc = fields[1], fields[2]
             if name.endswith(', First>'):
                 first = cp
@@ -112,7 +117,7 @@ def read_property(ucd, filename, prop):
             cps, name = (p.strip() for p in line.split(';'))
             if name == prop:
                 a, b = parse_range(cps)
-                out.update(range(a, min(b, 0xFFFF) + 1))
+                out.update(range(a, b + 1))
     return out
 
 
@@ -121,13 +126,13 @@ def build(ucd):
     category, upper_map, lower_map = read_unicode_data(ucd)
     other_lower = read_property(ucd, 'PropList.txt', 'Other_Lowercase')
 
-    flags = [0] * 0x10000
+    flags = [0] * (LAST_CODE_POINT + 1)
     for c in range(0x100):
         for bit, members in LATIN1.items():
             if c in members:
                 flags[c] |= bit
-    for c in range(0x100, 0x10000):
-        if c not in assigned:
+    for c in sorted(assigned):
+        if c < 0x100:
             continue
         gc = category.get(c, 'Cn')
         f = 0
@@ -148,19 +153,23 @@ def build(ucd):
         if gc[0] == 'M' or gc in ('Nl', 'No'):
             f |= PRINT
         flags[c] = f
-    for c in range(0x10000):
+    for c in range(LAST_CODE_POINT + 1):
+        if not flags[c] and c not in WHITESPACE and c not in PRINTABLE_BLANKS and c not in PRINTABLE_FORMAT:
+            continue
         if c in WHITESPACE:
             flags[c] |= SPACE
-        if flags[c] & (DIGIT | LETTER | PUNCT) or c in PRINTABLE_BLANKS:
+        if flags[c] & (DIGIT | LETTER | PUNCT) or c in PRINTABLE_BLANKS or c in PRINTABLE_FORMAT:
             flags[c] |= PRINT
         if c in OCR_CHARS:
             flags[c] |= OCR
         if flags[c] & DIGIT and flags[c] & LETTER:
-            sys.exit('code unit %04X is both digit and letter' % c)
+            sys.exit('code point %04X is both digit and letter' % c)
 
-    upper = list(range(0x10000))
+    upper = {}
     for c, u in upper_map.items():
-        if c in assigned and u in assigned and u <= 0xFFFF and lower_map.get(u) == c:
+        if c in assigned and u in assigned and lower_map.get(u) == c:
+            if (c < 0x10000) != (u < 0x10000):
+                sys.exit('%04X maps across the BMP boundary' % c)
             upper[c] = u
     return flags, upper
 
@@ -185,14 +194,32 @@ def format_rows(values, fmt, per_line):
     return '\n'.join(lines)
 
 
+def runs(values):
+    """(first, last, value) for every run of equal non-zero values over consecutive code points,
+    given as a dict from code point to value."""
+    out = []
+    for c in sorted(values):
+        v = values[c]
+        if not v:
+            continue
+        if out and out[-1][1] == c - 1 and out[-1][2] == v:
+            out[-1][1] = c
+        else:
+            out.append([c, c, v])
+    return out
+
+
 def emit(flags, upper):
-    flag_index, flag_blocks = two_level(flags)
+    flag_index, flag_blocks = two_level(flags[:0x10000])
     # The uppercase table is stored as 16-bit differences, which makes most blocks identical.
-    delta = [(upper[c] - c) & 0xFFFF for c in range(0x10000)]
+    delta = [(upper.get(c, c) - c) & 0xFFFF for c in range(0x10000)]
     upper_index, upper_blocks = two_level(delta)
+    supplementary_flags = runs({c: flags[c] for c in range(0x10000, LAST_CODE_POINT + 1) if flags[c]})
+    supplementary_upper = runs({c: u - c for c, u in upper.items() if c >= 0x10000})
     out = []
     out.append('// Generated by tools/gen_unicode_tables.py from the Unicode Character Database; do not edit.')
     out.append('// Two-level tables over the UTF-16 code units: the high byte selects a block of 256 entries.')
+    out.append('// Code points above U+FFFF: sorted lists of ranges.')
     out.append('#include "platform/CharClassesTables.h"')
     out.append('')
     out.append('namespace Kavo::CharTables {')
@@ -219,15 +246,26 @@ def emit(flags, upper):
         out.append('  },')
     out.append('};')
     out.append('')
+    out.append('const SupplementaryFlags kSupplementaryFlags[%d] = {' % len(supplementary_flags))
+    out.append(format_rows([tuple(r) for r in supplementary_flags], '{0x%05x, 0x%05x, 0x%02x}', 4))
+    out.append('};')
+    out.append('const std::size_t kSupplementaryFlagCount = %d;' % len(supplementary_flags))
+    out.append('')
+    out.append('const SupplementaryUpper kSupplementaryUpper[%d] = {' % len(supplementary_upper))
+    out.append(format_rows([tuple(r) for r in supplementary_upper], '{0x%05x, 0x%05x, %d}', 4))
+    out.append('};')
+    out.append('const std::size_t kSupplementaryUpperCount = %d;' % len(supplementary_upper))
+    out.append('')
     out.append('}  // namespace Kavo::CharTables')
     stats = {
         'flag blocks': len(flag_blocks), 'upper blocks': len(upper_blocks),
+        'supplementary ranges': len(supplementary_flags), 'supplementary upper ranges': len(supplementary_upper),
         'letters': sum(1 for f in flags if f & LETTER), 'digits': sum(1 for f in flags if f & DIGIT),
         'upper': sum(1 for f in flags if f & UPPER), 'lower': sum(1 for f in flags if f & LOWER),
         'punct': sum(1 for f in flags if f & PUNCT), 'print': sum(1 for f in flags if f & PRINT),
-        'mapped': sum(1 for c in range(0x10000) if upper[c] != c),
+        'mapped': sum(1 for c, u in upper.items() if u != c),
     }
-    return '\n'.join(out) + '\n', len(flag_blocks), len(upper_blocks), stats
+    return '\n'.join(out) + '\n', stats
 
 
 def main():
@@ -237,7 +275,7 @@ def main():
     parser.add_argument('--out', default=os.path.join(here, '..', 'src', 'platform', 'CharClassesTables.cpp'))
     args = parser.parse_args()
     flags, upper = build(args.ucd)
-    text, nflag, nupper, stats = emit(flags, upper)
+    text, stats = emit(flags, upper)
     with open(args.out, 'w', encoding='ascii', newline='\n') as f:
         f.write(text)
     print(' '.join('%s=%d' % kv for kv in stats.items()), file=sys.stderr)

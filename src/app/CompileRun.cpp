@@ -208,7 +208,7 @@ class CompileRun {
   std::int32_t recordLimit_;
   // The code units of the accepted address values that an OCR front end may not produce: filled
   // by the address loader, written to the character match table.
-  std::set<char16_t> nonOcrCharacters_;
+  std::set<char32_t> nonOcrCharacters_;
   std::time_t runTime_;  // the clock, read once: every file of the run carries this time
   std::unique_ptr<FileLock> lock_;  // declared before the sink: released after it
   std::shared_ptr<DbCreator> sink_;

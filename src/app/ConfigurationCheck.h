@@ -51,7 +51,7 @@ class ConfigurationCheck {
   Log& log_;
   std::unique_ptr<QuietLog> quiet_;
   ValidatingDbCreator sink_;             // takes the fields only
-  std::set<char16_t> nonOcrCharacters_;  // stays empty: no value is read
+  std::set<char32_t> nonOcrCharacters_;  // stays empty: no value is read
 };
 
 // The patterns stage of a run: reads the patterns file, builds the pattern model and validates it

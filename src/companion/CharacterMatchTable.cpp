@@ -44,7 +44,7 @@ std::string utcDateAndTime(std::time_t t) {
 }
 
 // The table's text in UTF-8 with its byte-order mark; every line ends with CR LF.
-std::string tableText(const std::set<char16_t>& characters, const std::u16string& definitionPath,
+std::string tableText(const std::set<char32_t>& characters, const std::u16string& definitionPath,
                       const std::string& dataName, const std::string& dataVersion, std::time_t generatedAt) {
   const std::string O = toNarrow(u"\u00D6");
   const std::string lines[] = {
@@ -76,20 +76,20 @@ std::string tableText(const std::set<char16_t>& characters, const std::u16string
   };
   std::string text = "\xEF\xBB\xBF";
   for (const std::string& line : lines) text += line + "\r\n";
-  for (char16_t unit : characters) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "** U+%04x\r\n", static_cast<unsigned>(unit));
+  // One entry per code point, in ascending order: a character above U+FFFF is one entry.
+  for (char32_t c : characters) {
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "** U+%04x\r\n", static_cast<unsigned>(c));
     text += hex;
-    // A surrogate unit on its own has no UTF-8 form and is written as U+FFFD; its comment line
-    // above still names the unit.
-    text += toNarrow(std::u16string(1, unit)) + " -> \r\n";
+    appendUtf8(text, c);
+    text += " -> \r\n";
   }
   return text;
 }
 
 }  // namespace
 
-bool WriteCharacterMatchTable(const std::set<char16_t>& nonOcrCharacters, const std::u16string& tablePath,
+bool WriteCharacterMatchTable(const std::set<char32_t>& nonOcrCharacters, const std::u16string& tablePath,
                               const std::u16string& definitionPath, const std::string& dataName,
                               const std::string& dataVersion, std::time_t generatedAt, Log& log) {
   moveAside(tablePath);

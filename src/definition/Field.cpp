@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/CharClasses.h"
 #include "platform/Text.h"
 
 namespace Kavo {
@@ -29,6 +30,16 @@ void Field::updateStatistics(const ValueMeasure& measure) {
   if (measure.anyFlags & CharTables::kUpper) hasUpper_ = true;
   if (measure.anyFlags & CharTables::kLower) hasLower_ = true;
   if (measure.anyFlags & CharTables::kPunct) hasPunct_ = true;
+}
+
+void Field::flagsByCharacter(std::u16string_view value, std::uint8_t& any, std::uint8_t& all) {
+  any = 0;
+  all = 0xFF;
+  for (std::size_t i = 0; i < value.size();) {
+    const std::uint8_t flags = charFlagsAt(value, i);
+    any |= flags;
+    all &= flags;
+  }
 }
 
 }  // namespace Kavo

@@ -39,8 +39,9 @@ struct FieldProperties {
 };
 
 // What one value adds to its field's statistics, taken in a single pass by Field::measureValue.
-// allFlags (the flags every unit has) lets a reader skip its own character checks when every unit
-// passes them.
+// allFlags (the flags every character has) lets a reader skip its own character checks when every
+// character passes them. Lengths count UTF-16 code units (a character above U+FFFF counts two);
+// the flags are those of the characters, a surrogate pair classified by its code point.
 struct ValueMeasure {
   std::uint32_t length = 0;  // 0 for an empty value
   std::uint32_t words = 0;
@@ -98,6 +99,9 @@ class Field {
   void setId(std::int32_t id) { id_ = id; }
 
  private:
+  // The union and intersection of the flags of value's characters, a surrogate pair taken as one.
+  static void flagsByCharacter(std::u16string_view value, std::uint8_t& any, std::uint8_t& all);
+
   std::string name_;
   std::u16string wideName_;
   FieldProperties properties_;
@@ -133,6 +137,10 @@ inline ValueMeasure Field::measureValue(std::u16string_view value) {
     length += !space;
     words += space && data[i - 1] != u' ';
   }
+  // A unit that is not printable may be half of a surrogate pair: the classes are then those of
+  // the characters (a pair is one character of its code point's classes).
+  if (!(all & CharTables::kPrint)) [[unlikely]]
+    flagsByCharacter(value, any, all);
   m.length = length;
   m.words = words;
   m.anyFlags = any;

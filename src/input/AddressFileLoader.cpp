@@ -27,6 +27,12 @@ struct FieldSlot {
   std::u16string* value;                   // other fields: the record's slot or the output-only entry
 };
 
+// Cuts value to its first `length` units, one fewer when the cut would split a surrogate pair
+// (a lone half would then refuse the line as unprintable).
+void truncateValue(std::u16string& value, std::size_t length) {
+  if (isHighSurrogate(value[length - 1]) && isLowSurrogate(value[length])) --length;
+  value.resize(length);
+}
 
 // Reads field i of the current line into the record and stages its measurements. Null, or the
 // reason the value is refused.
@@ -52,12 +58,12 @@ const char* readField(Log& log, const FieldSlot& slot, std::size_t i, const std:
     value.clear();
   } else if (field.isOutputOnlyField()) {
     if (value.size() > kMaxOutputOnlyLength) {
-      value.resize(kMaxOutputOnlyLength);
+      truncateValue(value, kMaxOutputOnlyLength);
       log.CreateLogLine(LogLevel::Warning) << "Output only field " << field.name() << " on line " << lineNumber
                                            << " was truncated to 512 characters";
     }
   } else if (value.size() > kMaxValueLength) {
-    value.resize(kMaxValueLength);
+    truncateValue(value, kMaxValueLength);
     log.CreateLogLine(LogLevel::Warning) << "Field " << field.name() << " on line " << lineNumber
                                          << " was truncated to 64 characters (" << value << ")";
   }
@@ -145,7 +151,7 @@ void checkQueryFields(const FieldRegistry& registry, std::size_t queryCount, std
 // Builds the line reader and the field readers of one address file element and reads the file.
 // False after the failure was logged; other errors are thrown.
 bool loadAddressFile(const AddressFileElement& element, AddressFile& file, bool isFirstFile,
-                     std::set<char16_t>& nonOcrCharacters, DbCreator& sink, std::int32_t recordLimit, Log& log,
+                     std::set<char32_t>& nonOcrCharacters, DbCreator& sink, std::int32_t recordLimit, Log& log,
                      LoadMode mode) {
   const bool fixed = element.kind == AddressFileKind::FixedWidth;
   const bool delimited = element.kind == AddressFileKind::Delimited;
@@ -200,7 +206,7 @@ bool loadAddressFile(const AddressFileElement& element, AddressFile& file, bool 
 
 }  // namespace
 
-bool loadAddressFiles(const DefinitionModel& definition, std::set<char16_t>& nonOcrCharacters, DbCreator& sink,
+bool loadAddressFiles(const DefinitionModel& definition, std::set<char32_t>& nonOcrCharacters, DbCreator& sink,
                       std::int32_t recordLimit, Log& log, LoadMode mode) {
   bool isFirstFile = true;
   for (const AddressFileElement& element : definition.addressFiles) {
@@ -221,7 +227,7 @@ bool loadAddressFiles(const DefinitionModel& definition, std::set<char16_t>& non
   return true;
 }
 
-bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonOcr, std::int32_t recordLimit,
+bool readAddressFile(Log& log, const AddressFile& file, std::set<char32_t>& nonOcr, std::int32_t recordLimit,
                      DbCreator& sink, IgnoredLineReporter* reporter) {
   if (file.fieldReaders.empty()) {
     log.CreateLogLine(LogLevel::Error) << "No fields defined";

@@ -41,11 +41,11 @@ struct AddressFile {
 // Reads every address file of the definition, in document order, into the sink; the first file
 // creates the fields, later files must repeat some of them with the same properties. Calls the
 // sink's updateFieldStatistics after the last file. recordLimit is compared unsigned (-1: none).
-// The code units of accepted values that an OCR front end may not produce are added to
+// The characters (code points) of accepted values that an OCR front end may not produce are added to
 // nonOcrCharacters. Logs as it reaches each file; false after the failure was logged.
 // LoadMode::kCheckOnly makes every check and message up to the opened file with its encoding,
 // reads no line and adds no record.
-bool loadAddressFiles(const DefinitionModel& definition, std::set<char16_t>& nonOcrCharacters, DbCreator& sink,
+bool loadAddressFiles(const DefinitionModel& definition, std::set<char32_t>& nonOcrCharacters, DbCreator& sink,
                       std::int32_t recordLimit, Log& log, LoadMode mode = LoadMode::kRead);
 
 // The read loop of one file: decodes, skips blank and comment lines, reads every field, checks
@@ -53,7 +53,7 @@ bool loadAddressFiles(const DefinitionModel& definition, std::set<char16_t>& non
 // characters are those of the accepted lines only: an ignored line adds nothing to either.
 // Ignored lines go to reporter (null: the log). True when at least one record was added.
 // Encoding errors and sink errors are thrown.
-bool readAddressFile(Log& log, const AddressFile& file, std::set<char16_t>& nonOcrCharacters, std::int32_t recordLimit,
+bool readAddressFile(Log& log, const AddressFile& file, std::set<char32_t>& nonOcrCharacters, std::int32_t recordLimit,
                      DbCreator& sink, IgnoredLineReporter* reporter = nullptr);
 
 }  // namespace Kavo

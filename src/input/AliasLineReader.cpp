@@ -14,9 +14,7 @@ char16_t widen(char c) { return static_cast<unsigned char>(c); }
 }  // namespace
 
 const char* AliasLineReader::prepare(std::u16string_view value, std::u16string& out) const {
-  out.assign(trimSpaces(value));
-  collapseSpaces(out);
-  if (!field_->isCaseSensitive()) foldValue(out);
+  cleanValue(value, true, !field_->isCaseSensitive(), out);
   return checkAliasCharacters(out, reason_);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/CharClasses.h"
 #include "platform/Simd.h"
+#include "platform/Text.h"
 
 namespace Kavo {
 
@@ -72,18 +73,46 @@ void collapseSpaces(std::u16string& value) {
   value.resize(out);
 }
 
+namespace {
+
+// Folds the surrogate pairs of a value by their code points (the Deseret letters are the only
+// characters above U+FFFF with an uppercase mapping).
+void foldPairs(std::u16string& value) {
+  const std::u16string_view text(value);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t at = i;
+    const char32_t c = nextCodePoint(text, i);
+    if (c < 0x10000) continue;
+    const char32_t upper = toUpperCodePoint(c);
+    if (upper == c) continue;
+    value[at] = highSurrogateOf(upper);
+    value[at + 1] = lowSurrogateOf(upper);
+  }
+}
+
+}  // namespace
+
 void foldValue(std::u16string& value) {
   char16_t* p = value.data();
   char16_t* const end = p + value.size();
+  // Any surrogate unit seen: the table maps each to itself, pairs are folded afterwards.
+  bool surrogates = false;
   // Eight ASCII units at a time: a-z minus 0x20; a block with any other unit goes through the table.
   for (; end - p >= Simd::kBlockUnits; p += Simd::kBlockUnits) {
     const Simd::Block block = Simd::Block::load(p);
-    if (block.inRange(0, 0x7F) == Simd::kAllUnits)
+    if (block.inRange(0, 0x7F) == Simd::kAllUnits) {
       block.asciiUpper().store(p);
-    else
+    } else {
+      surrogates |= block.inRange(0xD800, 0xDFFF) != 0;
       for (int k = 0; k < Simd::kBlockUnits; ++k) p[k] = toUpperChar(p[k]);
+    }
   }
-  for (; p != end; ++p) *p = toUpperChar(*p);
+  for (; p != end; ++p) {
+    surrogates |= isSurrogate(*p);
+    *p = toUpperChar(*p);
+  }
+  if (surrogates) [[unlikely]]
+    foldPairs(value);
 }
 
 // Trimming, collapsing and folding are three short passes over each value; for the common text
@@ -143,49 +172,102 @@ bool cleanLatinValue(std::u16string_view text, bool collapse, bool fold, std::u1
   return true;
 }
 
+namespace {
+
+// Candidates for a directional mark: U+061C and U+200E-2069 (one compare for most units).
+inline bool mayBeDirectionalMark(char16_t c) { return c == 0x061C || (c >= 0x200E && c <= 0x2069); }
+
+}  // namespace
+
+bool isDirectionalMark(char16_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool removeDirectionalMarks(std::u16string& value) {
+  std::size_t i = 0;
+  const std::size_t size = value.size();
+  // Eight units at a time up to the first candidate; nearly every value has none.
+  while (size - i >= Simd::kBlockUnits) {
+    const Simd::Block block = Simd::Block::load(value.data() + i);
+    if (const unsigned mask = block.inRange(0x200E, 0x2069) | block.equalAny(u'\u061C')) {
+      i += static_cast<std::size_t>(Simd::firstUnit(mask));
+      break;
+    }
+    i += Simd::kBlockUnits;
+  }
+  while (i < size && !(mayBeDirectionalMark(value[i]) && isDirectionalMark(value[i]))) ++i;
+  if (i == size) return false;
+  std::size_t out = i;
+  for (; i < size; ++i)
+    if (!isDirectionalMark(value[i])) value[out++] = value[i];
+  value.resize(out);
+  return true;
+}
+
 void cleanValue(std::u16string_view text, bool collapse, bool fold, std::u16string& out) {
   if (cleanLatinValue(text, collapse, fold, out)) return;
   out.assign(trimSpaces(text));
+  // Blanks that marks separated from the ends are trimmed once the marks are gone.
+  if (removeDirectionalMarks(out)) [[unlikely]]
+    trimSpaces(out);
   if (collapse) collapseSpaces(out);
   if (fold) foldValue(out);
 }
 
 namespace {
 
-// Hands every unit of value that is not an OCR character to collect; throws on an unprintable one.
+// Hands every character of value that is not an OCR character to collect, a surrogate pair as
+// its code point; throws on an unprintable one.
 template <class Collect>
 void checkCharacters(std::u16string_view value, Collect&& collect) {
   // Most values hold only OCR characters: find the first one that is not, collecting nothing.
   std::size_t i = 0;
   const std::size_t size = value.size();
   while (i < size && (flagsOf(value[i]) & CharTables::kOcr)) ++i;
-  for (; i < size; ++i) {
+  while (i < size) {
     const char16_t c = value[i];
     const std::uint8_t flags = flagsOf(c);
-    if (flags & CharTables::kOcr) continue;
-    if (!(flags & CharTables::kPrint)) {
-      ReasonText reason;
-      throw std::invalid_argument(reason.withHexUnit(kUnprintableValue, c));
+    if (flags & CharTables::kOcr) {
+      ++i;
+      continue;
     }
-    collect(c);
+    if (flags & CharTables::kPrint) {
+      collect(c);
+      ++i;
+      continue;
+    }
+    // Not printable as a unit: a surrogate pair is one character of its own class.
+    const char32_t codePoint = nextCodePoint(value, i);
+    if (!(codePointFlags(codePoint) & CharTables::kPrint)) {
+      ReasonText reason;
+      throw std::invalid_argument(reason.withHexCodePoint(kUnprintableValue, codePoint));
+    }
+    collect(codePoint);
   }
 }
 
 }  // namespace
 
-void checkValueCharacters(std::u16string_view value, std::set<char16_t>& nonOcr) {
-  checkCharacters(value, [&nonOcr](char16_t c) { nonOcr.insert(c); });
+void checkValueCharacters(std::u16string_view value, std::set<char32_t>& nonOcr) {
+  checkCharacters(value, [&nonOcr](char32_t c) { nonOcr.insert(c); });
 }
 
-void checkValueCharacters(std::u16string_view value, std::u16string& found) {
-  checkCharacters(value, [&found](char16_t c) { found.push_back(c); });
+void checkValueCharacters(std::u16string_view value, std::u32string& found) {
+  checkCharacters(value, [&found](char32_t c) { found.push_back(c); });
 }
 
 namespace {
 
+// The first character that is not printable: a unit, or the code point of a surrogate pair.
 const char* firstUnprintable(std::u16string_view value, const char* prefix, ReasonText& reason) {
-  for (char16_t c : value)
-    if (!isPrintChar(c)) return reason.withHexUnit(prefix, c);
+  for (std::size_t i = 0; i < value.size();) {
+    if (isPrintChar(value[i])) {
+      ++i;
+      continue;
+    }
+    const char32_t c = nextCodePoint(value, i);
+    if (!(codePointFlags(c) & CharTables::kPrint)) return reason.withHexCodePoint(prefix, c);
+  }
   return nullptr;
 }
 

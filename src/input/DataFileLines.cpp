@@ -49,9 +49,7 @@ void DataFileLines::prepare(bool first) {
       line_ = trimSpaces(line_);
       break;
     case LineForm::kWord:
-      word_.assign(trimSpaces(line_));
-      collapseSpaces(word_);
-      foldValue(word_);
+      cleanValue(line_, true, true, word_);
       line_ = word_;
       break;
   }

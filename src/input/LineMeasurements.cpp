@@ -22,7 +22,7 @@ const char* LineMeasurements::stageRange(std::size_t i, std::u16string_view lowe
   return nullptr;
 }
 
-void LineMeasurements::commit(std::set<char16_t>& nonOcr) {
+void LineMeasurements::commit(std::set<char32_t>& nonOcr) {
   for (Slot& slot : slots_) {
     if (!slot.staged) continue;
     slot.staged = false;
@@ -32,7 +32,7 @@ void LineMeasurements::commit(std::set<char16_t>& nonOcr) {
     else
       slot.committed ^= 1;
   }
-  for (char16_t c : nonOcr_) nonOcr.insert(c);
+  for (char32_t c : nonOcr_) nonOcr.insert(c);
   nonOcr_.clear();
 }
 

@@ -41,7 +41,7 @@ class LineMeasurements {
 
   // The line was accepted: folds everything staged since the last commit or discard into the
   // fields and into nonOcr.
-  void commit(std::set<char16_t>& nonOcr);
+  void commit(std::set<char32_t>& nonOcr);
 
   // The line was rejected: drops everything staged.
   void discard();
@@ -74,7 +74,7 @@ class LineMeasurements {
   const char* stageNewValue(Slot& slot, std::u16string_view value);
 
   std::vector<Slot> slots_;
-  std::u16string nonOcr_;  // the staged values' non-OCR units, repeats included
+  std::u32string nonOcr_;  // the staged values' non-OCR code points, repeats included
   ReasonText reason_;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/CharClasses.h"
+#include "platform/Text.h"
 
 namespace Kavo {
 
@@ -11,13 +12,31 @@ namespace {
 
 using View = std::u16string_view;
 
-bool allOf(View text, bool (*member)(char16_t)) {
-  for (char16_t c : text)
-    if (!member(c)) return false;
-  return true;
+// The classes are those of characters: a surrogate pair is one character of its code point.
+bool isDigitCode(char32_t c) { return codePointFlags(c) & CharTables::kDigit; }
+bool isLetterCode(char32_t c) { return codePointFlags(c) & CharTables::kLetter; }
+bool isSymbolCode(char32_t c) { return !isLetterCode(c) && !isDigitCode(c); }
+
+// The character that ends text[0, end), moving end to its first unit.
+char32_t previousCodePoint(View text, std::size_t& end) {
+  const char32_t unit = text[--end];
+  if (isLowSurrogate(unit) && end > 0 && isHighSurrogate(text[end - 1])) {
+    --end;
+    return 0x10000 + ((text[end] - 0xD800) << 10) + (unit - 0xDC00);
+  }
+  return unit;
 }
 
-bool isSymbolChar(char16_t c) { return !isLetterChar(c) && !isDigitChar(c); }
+char32_t lastCodePoint(View text) {
+  std::size_t end = text.size();
+  return previousCodePoint(text, end);
+}
+
+bool allOf(View text, bool (*member)(char32_t)) {
+  for (std::size_t i = 0; i < text.size();)
+    if (!member(nextCodePoint(text, i))) return false;
+  return true;
+}
 
 // Reads the leading decimal number of text as a signed 32-bit integer, the way a C library
 // conversion does: digits 0-9 from the start, stopping at the first other unit. False when there
@@ -32,21 +51,31 @@ bool readInt32(View text, std::int64_t& value) {
   return i > 0;
 }
 
-// Splits text into the trailing run of units for which member holds and the head before it.
-void splitTrailing(View text, bool (*member)(char16_t), View& head, View& run) {
+// Splits text into the trailing run of characters for which member holds and the head before it.
+void splitTrailing(View text, bool (*member)(char32_t), View& head, View& run) {
   std::size_t i = text.size();
-  while (i > 0 && member(text[i - 1])) --i;
+  while (i > 0) {
+    std::size_t before = i;
+    if (!member(previousCodePoint(text, before))) break;
+    i = before;
+  }
   head = text.substr(0, i);
   run = text.substr(i);
 }
 
+// Both only letters: the same number of letters, and one position where they differ, rising.
 bool letterRule(View lower, View upper, RangeType type) {
-  if (lower.size() != upper.size() || type != RangeType::Both) return false;
-  std::size_t i = 0;
-  while (i < lower.size() && lower[i] == upper[i]) ++i;
-  if (i == lower.size()) return true;
-  if (upper[i] < lower[i]) return false;
-  return lower.substr(i + 1) == upper.substr(i + 1);
+  if (type != RangeType::Both) return false;
+  std::size_t i = 0, j = 0;
+  char32_t l = 0, u = 0;
+  while (i < lower.size() && j < upper.size()) {
+    l = nextCodePoint(lower, i);
+    u = nextCodePoint(upper, j);
+    if (l != u) break;
+  }
+  if (l == u) return i == lower.size() && j == upper.size();
+  if (u < l) return false;
+  return lower.substr(i) == upper.substr(j);
 }
 
 bool decimalCommaRule(View lower, View upper) {
@@ -54,7 +83,7 @@ bool decimalCommaRule(View lower, View upper) {
   const View lowerInt = lower.substr(0, lc), lowerDec = lower.substr(lc + 1);
   const View upperInt = upper.substr(0, uc), upperDec = upper.substr(uc + 1);
   for (View part : {lowerInt, lowerDec, upperInt, upperDec})
-    if (part.empty() || !allOf(part, isDigitChar)) return false;
+    if (part.empty() || !allOf(part, isDigitCode)) return false;
   if (lowerDec.size() > 3 || upperDec.size() > 3) return false;
   std::int64_t l, u;
   if (!readInt32(lowerInt, l) || !readInt32(upperInt, u)) return false;
@@ -68,7 +97,7 @@ bool decimalCommaRule(View lower, View upper) {
 
 bool validRange(View lower, View upper, RangeType type);
 
-bool trailingRunRule(View lower, View upper, RangeType type, bool (*member)(char16_t)) {
+bool trailingRunRule(View lower, View upper, RangeType type, bool (*member)(char32_t)) {
   View lowerHead, lowerRun, upperHead, upperRun;
   splitTrailing(lower, member, lowerHead, lowerRun);
   splitTrailing(upper, member, upperHead, upperRun);
@@ -79,23 +108,23 @@ bool trailingRunRule(View lower, View upper, RangeType type, bool (*member)(char
 
 bool validRange(View lower, View upper, RangeType type) {
   if (lower.empty() || upper.empty()) return false;
-  const bool lowerDigits = allOf(lower, isDigitChar), upperDigits = allOf(upper, isDigitChar);
+  const bool lowerDigits = allOf(lower, isDigitCode), upperDigits = allOf(upper, isDigitCode);
   if (lowerDigits) {
     std::int64_t l, u;
     return upperDigits && readInt32(lower, l) && readInt32(upper, u) && l <= u;
   }
   if (upperDigits) return false;
-  const bool lowerLetters = allOf(lower, isLetterChar), upperLetters = allOf(upper, isLetterChar);
+  const bool lowerLetters = allOf(lower, isLetterCode), upperLetters = allOf(upper, isLetterCode);
   if (lowerLetters) return upperLetters && letterRule(lower, upper, type);
   if (upperLetters) return false;
   if (lower.find(u',') != View::npos && upper.find(u',') != View::npos) return decimalCommaRule(lower, upper);
-  const char16_t lowerLast = lower.back(), upperLast = upper.back();
-  if (isDigitChar(lowerLast)) return isDigitChar(upperLast) && trailingRunRule(lower, upper, type, isDigitChar);
-  if (isLetterChar(lowerLast)) return isLetterChar(upperLast) && trailingRunRule(lower, upper, type, isLetterChar);
-  if (!isSymbolChar(upperLast)) return false;
+  const char32_t lowerLast = lastCodePoint(lower), upperLast = lastCodePoint(upper);
+  if (isDigitCode(lowerLast)) return isDigitCode(upperLast) && trailingRunRule(lower, upper, type, isDigitCode);
+  if (isLetterCode(lowerLast)) return isLetterCode(upperLast) && trailingRunRule(lower, upper, type, isLetterCode);
+  if (!isSymbolCode(upperLast)) return false;
   View lowerHead, lowerRun, upperHead, upperRun;
-  splitTrailing(lower, isSymbolChar, lowerHead, lowerRun);
-  splitTrailing(upper, isSymbolChar, upperHead, upperRun);
+  splitTrailing(lower, isSymbolCode, lowerHead, lowerRun);
+  splitTrailing(upper, isSymbolCode, upperHead, upperRun);
   return lowerRun == upperRun && validRange(lowerHead, upperHead, type);
 }
 

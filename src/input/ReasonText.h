@@ -33,6 +33,20 @@ class ReasonText {
     return text_;
   }
 
+  // prefix followed by a code point as lowercase hexadecimal digits, at least four: a character
+  // above U+FFFF shows five or six ("... 0x1f600").
+  const char* withHexCodePoint(const char* prefix, char32_t c) {
+    if (c < 0x10000) return withHexUnit(prefix, static_cast<char16_t>(c));
+    static const char hex[] = "0123456789abcdef";
+    std::size_t n = append(0, prefix);
+    const int digits = c > 0xFFFFF ? 6 : 5;
+    if (n + static_cast<std::size_t>(digits) < kSize) {
+      for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text_[n++] = hex[(c >> shift) & 0xF];
+      text_[n] = '\0';
+    }
+    return text_;
+  }
+
  private:
   static constexpr std::size_t kSize = 96;
 

@@ -1,12 +1,20 @@
 // The program's own character classification over UTF-16 code units. It never uses the C
 // library's locale-dependent functions, so every machine classifies data the same way.
 // The tables are generated from the Unicode Character Database with the repertoire of Unicode 5.1
-// (tools/gen_unicode_tables.py); each query is two table loads and no branch.
+// (tools/gen_unicode_tables.py); each query on a code unit is two table loads and no branch.
+//
+// A surrogate unit on its own belongs to no class (it is unprintable). A well-formed surrogate
+// pair is one character, classified by the code point it encodes (codePointFlags): the callers
+// that look at units first turn to the code point only for a unit that is not printable, so text
+// of the Basic Multilingual Plane never pays for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/CharClassesTables.h"
+#include "platform/Text.h"
 
 namespace Kavo {
 
@@ -39,5 +47,23 @@ inline bool isOcrChar(char16_t c) { return CharTables::flagsOf(c) & CharTables::
 
 // All flags of a code unit at once (CharTables::kSpace ...), for loops that test several classes.
 inline std::uint8_t charFlags(char16_t c) { return CharTables::flagsOf(c); }
+
+// The flags of a code point above U+FFFF (a range lookup). None of them is whitespace or an OCR
+// character.
+std::uint8_t supplementaryFlags(char32_t c);
+
+// The flags of any code point up to U+10FFFF; a surrogate code point has none.
+inline std::uint8_t codePointFlags(char32_t c) {
+  return c < 0x10000 ? CharTables::flagsOf(static_cast<char16_t>(c)) : supplementaryFlags(c);
+}
+
+// The flags of the character at text[i], moving i past it (two units for a surrogate pair).
+inline std::uint8_t charFlagsAt(std::u16string_view text, std::size_t& i) {
+  return codePointFlags(nextCodePoint(text, i));
+}
+
+// Simple uppercase mapping of any code point, as toUpperChar; above U+FFFF only the Deseret
+// lowercase letters have one.
+char32_t toUpperCodePoint(char32_t c);
 
 }  // namespace Kavo

@@ -28,7 +28,7 @@ constexpr std::time_t kGeneratedAt = 1710026142;
 
 class CharacterMatchTableTest : public ::testing::Test {
  protected:
-  bool writeTable(const std::set<char16_t>& characters, KavoTest::CaptureLog& cap) {
+  bool writeTable(const std::set<char32_t>& characters, KavoTest::CaptureLog& cap) {
     return Kavo::WriteCharacterMatchTable(characters, Kavo::toWide(table.string()), u"/data/Z\u00fcrich/city.xml",
                                           "City \xC3\xA9", "2024.1", kGeneratedAt, cap.log);
   }
@@ -40,8 +40,10 @@ class CharacterMatchTableTest : public ::testing::Test {
 };
 
 TEST_F(CharacterMatchTableTest, MatchesGoldenFile) {
-  // Given out of order; a character outside the BMP arrives as its two surrogate units.
-  std::set<char16_t> characters = {u'\u20AC', u'\u00E4', u'\u00C4', u'!', u'~', u'\u00DF', u'\u00D6', 0xD83D, 0xDE00};
+  // Given out of order; a character outside the BMP is one code point, listed after U+FFxx with
+  // five hexadecimal digits.
+  std::set<char32_t> characters = {U'\U00020B9F', u'\u20AC', u'\u00E4', u'\u00C4', u'!', u'~',
+                                   u'\u00DF',     u'\u00D6', U'\U0001F600', u'\uFF21'};
   KavoTest::ScopedTimeZone zone("KST-9");  // the stamp must be UTC, not local time
   KavoTest::CaptureLog cap;
   ASSERT_TRUE(writeTable(characters, cap));

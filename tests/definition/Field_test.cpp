@@ -21,6 +21,13 @@ TEST(Field, StatisticsLengthWordsAndClasses) {
       {u"\u00D1", 1, 1, false, true, false, false},
       {u"\u00B2", 1, 1, true, false, false, true},
       {u"o'b", 3, 1, false, false, true, true},
+      // A character above U+FFFF counts two units in the length and is classified by its code
+      // point: Deseret capital and small letters, Osmanya digit, a musical symbol, CJK Ext. B.
+      {u"\U00010400", 2, 1, false, true, false, false},
+      {u"\U00010428 X", 3, 2, false, true, true, false},
+      {u"\U000104A1", 2, 1, true, false, false, false},
+      {u"\U0001D11E", 2, 1, false, false, false, true},
+      {u"\U00020B9F\u5C71", 3, 1, false, false, false, false},
   };
   for (const Case& c : cases) {
     Field f("F", {});
@@ -90,4 +97,16 @@ TEST(Field, MeasureValueFlags) {
   EXPECT_EQ(m.anyFlags, any);
   EXPECT_EQ(m.allFlags, all);
   EXPECT_FALSE(m.allFlags & CharTables::kDigit);
+}
+
+// The flags every character has: a surrogate pair of a printable character is printable, a lone
+// surrogate is not (so a reader checks that value's characters).
+TEST(Field, MeasureValueFlagsOfPairs) {
+  const ValueMeasure pair = Field::measureValue(u"\U00020B9F");
+  EXPECT_EQ(pair.length, 2u);
+  EXPECT_EQ(pair.allFlags, CharTables::kLetter | CharTables::kPrint);
+  EXPECT_EQ(pair.anyFlags, CharTables::kLetter | CharTables::kPrint);
+  EXPECT_FALSE(Field::measureValue(u"A\xD842" u"B").allFlags & CharTables::kPrint);
+  EXPECT_FALSE(Field::measureValue(u"\xDF9F").allFlags & CharTables::kPrint);
+  EXPECT_TRUE(Field::measureValue(u"A\U00010428").anyFlags & CharTables::kLower);
 }

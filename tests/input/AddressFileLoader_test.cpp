@@ -63,7 +63,7 @@ ReadResult read(const std::string& bytes, char delimiter = '|', std::int32_t lim
   setup.file.path = dir.write("addr.txt", bytes);
   if (adjust) adjust(setup.file);
   CaptureLog cap;
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   const bool ok = readAddressFile(cap.log, setup.file, nonOcr, limit, sink);
   return {ok, sink.records, cap.messages()};
 }
@@ -81,7 +81,7 @@ TEST(AddressFileReader, MainPathPipeDelimited) {
                               "Elm St|Shelbyville|7-1000||$5 tip\n"
                               "Oak Av|Ogdenville| |X|\n");
   CaptureLog cap;
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   ASSERT_TRUE(readAddressFile(cap.log, setup.file, nonOcr, -1, sink));
   EXPECT_EQ(sink.records, (std::vector<std::string>{
                               // the carriage return stays in the last column and is trimmed
@@ -91,7 +91,7 @@ TEST(AddressFileReader, MainPathPipeDelimited) {
                           }));
   EXPECT_EQ(cap.messages(), (std::vector<std::string>{"I Using character encoding UTF-8",
                                                       "I Read 3 address records from 4 lines"}));
-  EXPECT_EQ(nonOcr, (std::set<char16_t>{u'$'}));
+  EXPECT_EQ(nonOcr, (std::set<char32_t>{u'$'}));
   EXPECT_EQ(setup.street->minWords(), 2u);
   EXPECT_EQ(setup.house->maxLength(), 4u);  // the upper bound counts into the length
   EXPECT_EQ(setup.house->minLength(), 1u);
@@ -230,7 +230,7 @@ std::string measured(const std::string& bytes, std::vector<std::string>& log) {
   FileSetup setup(sink);
   setup.file.path = dir.write("addr.txt", bytes);
   CaptureLog cap;
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   readAddressFile(cap.log, setup.file, nonOcr, -1, sink);
   log = cap.messages();
   std::string out;
@@ -324,7 +324,7 @@ TEST(AddressFileReader, FailuresBeforeReading) {
   KavoTest::ScratchFolder dir;
   RecordingDbCreator sink;
   FileSetup setup(sink);
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   {
     CaptureLog cap;
     setup.file.path = dir.wide() + u"/missing.txt";
@@ -346,7 +346,7 @@ TEST(AddressFileReader, SinkErrorIsNotCaught) {
   FileSetup setup(sink);
   setup.file.path = dir.write("addr.txt", "a|b|1||\nc|d|2||\n");
   CaptureLog cap;
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   EXPECT_THROW(readAddressFile(cap.log, setup.file, nonOcr, -1, sink), std::runtime_error);
   EXPECT_EQ(sink.records.size(), 1u);
 }
@@ -388,7 +388,7 @@ struct LoadResult {
 LoadResult load(const KavoTest::ScratchFolder& dir, const std::string& body, DbCreator& sink, std::int32_t limit = -1) {
   CaptureLog cap;
   auto definition = KavoTest::loadDefinition(dir, body, cap.log);
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   const bool ok = loadAddressFiles(definition->model(), nonOcr, sink, limit, cap.log);
   std::vector<std::string> log = cap.messages();
   log.erase(log.begin());  // "Loading directory definition Test"
@@ -625,9 +625,9 @@ TEST(AddressFileLoader, NoAddressFilesAndNonOcrCharacters) {
   RecordingDbCreator sink2;
   CaptureLog cap;
   auto definition = KavoTest::loadDefinition(dir, usAddressFile("a.txt"), cap.log);
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   ASSERT_TRUE(loadAddressFiles(definition->model(), nonOcr, sink2, -1, cap.log));
-  EXPECT_EQ(nonOcr, (std::set<char16_t>{u'_', u'~', u'\u00cd'}));
+  EXPECT_EQ(nonOcr, (std::set<char32_t>{u'_', u'~', u'\u00cd'}));
 }
 
 }  // namespace

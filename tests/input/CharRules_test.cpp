@@ -55,12 +55,12 @@ TEST(CharRules, FoldValue) {
 }
 
 TEST(CharRules, CheckValueCharactersCollectsNonOcrCharacters) {
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   Kavo::checkValueCharacters(u"A@-1 \"#%&'()*,./09Zaz", nonOcr);
   EXPECT_TRUE(nonOcr.empty());
   Kavo::checkValueCharacters(u"$5 + 2\u00E9$", nonOcr);
-  EXPECT_EQ(nonOcr, (std::set<char16_t>{u'$', u'+', 0xE9}));
-  std::set<char16_t> ascii;
+  EXPECT_EQ(nonOcr, (std::set<char32_t>{u'$', u'+', 0xE9}));
+  std::set<char32_t> ascii;
   Kavo::checkValueCharacters(u"!$+:;<=>?[\\]^_`{|}~", ascii);
   EXPECT_EQ(ascii.size(), 19u);
 }
@@ -72,11 +72,17 @@ TEST(CharRules, CheckValueCharactersRefusesUnprintable) {
       {std::u16string(u"A\0", 2), "Field contains unprintable character 0x0000"},
       {u"\u00E9\x7F", "Field contains unprintable character 0x007f"},
       {u"\x9F", "Field contains unprintable character 0x009f"},
-      {u"\xD83D\xDE00", "Field contains unprintable character 0xd83d"},
+      // A surrogate pair is one character named by its code point; a lone surrogate by its unit.
+      {u"\xD83D\xDE00", "Field contains unprintable character 0x1f600"},  // assigned after 5.1
+      {u"\U0010FFFD", "Field contains unprintable character 0x10fffd"},    // private use
+      {u"\xD842" u"A", "Field contains unprintable character 0xd842"},
+      {u"AB\xD842", "Field contains unprintable character 0xd842"},
+      {u"\xDF9F\xD842", "Field contains unprintable character 0xdf9f"},  // low before high
+      {u"\u2060", "Field contains unprintable character 0x2060"},        // word joiner
       {u"\uFEFF", "Field contains unprintable character 0xfeff"},
   };
   for (const auto& [value, message] : cases) {
-    std::set<char16_t> nonOcr;
+    std::set<char32_t> nonOcr;
     try {
       Kavo::checkValueCharacters(value, nonOcr);
       ADD_FAILURE() << message;
@@ -85,23 +91,34 @@ TEST(CharRules, CheckValueCharactersRefusesUnprintable) {
     }
   }
   // Units before the refused one are already collected.
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   EXPECT_THROW(Kavo::checkValueCharacters(u"$\u00E9\tX+", nonOcr), std::invalid_argument);
-  EXPECT_EQ(nonOcr, (std::set<char16_t>{u'$', 0xE9}));
+  EXPECT_EQ(nonOcr, (std::set<char32_t>{u'$', 0xE9}));
+}
+
+// A surrogate pair is one character: collected once as its code point, after the BMP characters
+// in the set's order. The joiners are printable non-OCR characters.
+TEST(CharRules, CheckValueCharactersTakesPairsAsCodePoints) {
+  std::set<char32_t> nonOcr;
+  Kavo::checkValueCharacters(u"\U00020B9F\u5C71 \U00020B9F\u200C\u200D", nonOcr);
+  EXPECT_EQ(nonOcr, (std::set<char32_t>{0x200C, 0x200D, 0x5C71, 0x20B9F}));
+  std::u32string found;
+  Kavo::checkValueCharacters(u"A\U00010428$", found);
+  EXPECT_EQ(found, U"\U00010428$");
 }
 
 // The form that appends to a buffer keeps repeats and order, and refuses the same units.
 TEST(CharRules, CheckValueCharactersIntoBuffer) {
-  std::u16string found = u"~";
+  std::u32string found = U"~";
   Kavo::checkValueCharacters(u"A$5 + $\u00E9", found);
-  EXPECT_EQ(found, u"~$+$\u00E9");
+  EXPECT_EQ(found, U"~$+$\u00E9");
   try {
     Kavo::checkValueCharacters(u"\u00E9\x7F", found);
     ADD_FAILURE();
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "Field contains unprintable character 0x007f");
   }
-  EXPECT_EQ(found, u"~$+$\u00E9\u00E9");
+  EXPECT_EQ(found, U"~$+$\u00E9\u00E9");
 }
 
 // The one-pass cleaning must give exactly what trimming, collapsing and folding one after the other
@@ -157,6 +174,58 @@ TEST(CharRules, CheckAliasCharacters) {
   Kavo::ReasonText reason;
   EXPECT_EQ(Kavo::checkAliasCharacters(u"ST. M\u00DCLLER $+ \u00A0", reason), nullptr);
   EXPECT_STREQ(Kavo::checkAliasCharacters(u"A\x1B", reason), "Alias definition contains unprintable character 0x001b");
+  EXPECT_EQ(Kavo::checkAliasCharacters(u"\U00020B9F\u200C", reason), nullptr);
+  EXPECT_STREQ(Kavo::checkAliasCharacters(u"\xD842" u"A", reason),
+               "Alias definition contains unprintable character 0xd842");
+  EXPECT_STREQ(Kavo::unprintableValueReason(u"A\U00020B9F\xDC00", reason),
+               "Field contains unprintable character 0xdc00");
+}
+
+// Folding takes a surrogate pair by its code point: the Deseret small letters become capitals,
+// wherever the pair falls in the blocks of eight units; a lone surrogate stays as it is.
+TEST(CharRules, FoldValueFoldsPairsByCodePoint) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"\U00010428", u"\U00010400"},
+      {u"abcdefg\U0001044F", u"ABCDEFG\U00010427"},      // the pair straddles two blocks
+      {u"\U00010428bcdefghij\U00010429", u"\U00010400BCDEFGHIJ\U00010401"},
+      {u"\U0001D41A\U00020B9F\U00010400", u"\U0001D41A\U00020B9F\U00010400"},  // no mapping
+      {u"\xD801" u"a\xDC28", u"\xD801" u"A\xDC28"},  // lone halves
+  };
+  for (const auto& [value, folded] : cases) {
+    std::u16string out = value;
+    Kavo::foldValue(out);
+    EXPECT_EQ(out, folded);
+    Kavo::cleanValue(value, true, true, out);
+    EXPECT_EQ(out, folded);
+  }
+}
+
+// The directional marks leave a cleaned value (before trimming, so blanks they hid go too); the
+// joiners and every other format character stay. Only the general path meets them (above U+00FF).
+TEST(CharRules, CleanValueRemovesDirectionalMarks) {
+  struct Case {
+    std::u16string text;
+    bool collapse;
+    std::u16string cleaned;
+  };
+  const Case cases[] = {
+      {u"\u05E8\u05D7\u05D5\u05D1 \u05D4\u05E8\u05E6\u05DC\u200F", true, u"\u05E8\u05D7\u05D5\u05D1 \u05D4\u05E8\u05E6\u05DC"},
+      {u"\u200F 12 Main \u200E", true, u"12 MAIN"},
+      {u"A \u202B \u202C B", true, u"A B"},
+      {u"A \u202B \u202C B", false, u"A   B"},
+      {u"\u202A\u202D\u202E\u061C\u2066\u2067\u2068\u2069x", true, u"X"},
+      {u"\u200F\u200E", true, u""},
+      {u"\u0645\u06CC\u200C\u0634\u0648\u062F", true, u"\u0645\u06CC\u200C\u0634\u0648\u062F"},
+      {u"A\u200DB\u2060C\u200B", true, u"A\u200DB\u2060C\u200B"},
+  };
+  std::u16string out;
+  for (const Case& c : cases) {
+    Kavo::cleanValue(c.text, c.collapse, true, out);
+    EXPECT_EQ(out, c.cleaned);
+  }
+  for (char16_t c : {0x061C, 0x200E, 0x200F, 0x202A, 0x202E, 0x2066, 0x2069}) EXPECT_TRUE(Kavo::isDirectionalMark(c));
+  for (char16_t c : {0x200C, 0x200D, 0x2029, 0x202F, 0x2060, 0x2065, 0x206A, 0x061B, 0xFEFF})
+    EXPECT_FALSE(Kavo::isDirectionalMark(c)) << std::hex << static_cast<unsigned>(c);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(CheckOnlyLoad, MakesTheFieldsAndReadsNoLine) {
   CaptureLog cap;
   auto definition = KavoTest::loadDefinition(dir, body, cap.log);
   KavoTest::RecordingDbCreator sink;
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   EXPECT_TRUE(loadAddressFiles(definition->model(), nonOcr, sink, -1, cap.log, LoadMode::kCheckOnly));
   EXPECT_TRUE(loadAliasFiles(definition->model(), sink, -1, cap.log, LoadMode::kCheckOnly));
   EXPECT_TRUE(loadWordListFiles(definition->model(), sink, -1, cap.log, LoadMode::kCheckOnly));

@@ -27,7 +27,7 @@ std::string stats(const Field& f) {
 TEST(LineMeasurements, CommitMatchesDirectFoldingAndDiscardChangesNothing) {
   Field street = valueField("STREET"), house("HOUSE", {.isRanged = true, .rangeDelimiter = '-'});
   LineMeasurements staged({&street, &house});
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
 
   EXPECT_EQ(staged.stageValue(0, u"CAF\u00c9 ST"), nullptr);
   EXPECT_EQ(staged.stageRange(1, u"12", u"1998"), nullptr);
@@ -35,7 +35,7 @@ TEST(LineMeasurements, CommitMatchesDirectFoldingAndDiscardChangesNothing) {
   staged.commit(nonOcr);
 
   Field expectStreet = valueField("STREET"), expectHouse("HOUSE", {.isRanged = true, .rangeDelimiter = '-'});
-  std::set<char16_t> expectNonOcr;
+  std::set<char32_t> expectNonOcr;
   checkValueCharacters(u"CAF\u00c9 ST", expectNonOcr);
   expectStreet.updateStatistics(u"CAF\u00c9 ST");
   expectHouse.updateStatistics(u"12");
@@ -60,7 +60,7 @@ TEST(LineMeasurements, UnprintableCharacterLeavesNothingBehind) {
   Field city = valueField("CITY"), note = valueField("NOTE");
   Field house("HOUSE", {.isRanged = true});
   LineMeasurements staged({&city, &note, &house});
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   EXPECT_EQ(staged.stageValue(0, u"K\u00d8GE"), nullptr);
   EXPECT_STREQ(staged.stageValue(1, u"$\u00e9\tX\x01"), "Field contains unprintable character 0x0009");
   staged.discard();
@@ -75,17 +75,34 @@ TEST(LineMeasurements, UnprintableCharacterLeavesNothingBehind) {
   EXPECT_EQ(house.maxLength(), 0u);
 }
 
+// A surrogate pair is one non-OCR character, committed as its code point; a lone surrogate is the
+// reason naming its unit.
+TEST(LineMeasurements, CharactersAboveTheBmp) {
+  Field city = valueField("CITY");
+  Field house("HOUSE", {.isRanged = true});
+  LineMeasurements staged({&city, &house});
+  std::set<char32_t> nonOcr;
+  EXPECT_EQ(staged.stageValue(0, u"\U00020B9F\u5C71"), nullptr);
+  EXPECT_EQ(staged.stageRange(1, u"1\U00010400", u"1\U00010401"), nullptr);
+  staged.commit(nonOcr);
+  EXPECT_EQ(nonOcr, (std::set<char32_t>{0x5C71, 0x10400, 0x10401, 0x20B9F}));
+  EXPECT_EQ(city.maxLength(), 3u);
+  EXPECT_TRUE(house.hasUpper());
+  EXPECT_STREQ(staged.stageValue(0, u"\U00020B9F\xD842"), "Field contains unprintable character 0xd842");
+  staged.discard();
+}
+
 // A value equal to the slot's last committed value is not looked at again; a value of a discarded
 // line is measured again when an accepted line brings it.
 TEST(LineMeasurements, RepeatedValues) {
   Field city = valueField("CITY");
   LineMeasurements staged({&city});
-  std::set<char16_t> nonOcr;
+  std::set<char32_t> nonOcr;
   EXPECT_EQ(staged.stageValue(0, u"\u00c5BY"), nullptr);
   staged.discard();
   EXPECT_EQ(staged.stageValue(0, u"\u00c5BY"), nullptr);
   staged.commit(nonOcr);
-  EXPECT_EQ(nonOcr, std::set<char16_t>{0xC5});
+  EXPECT_EQ(nonOcr, std::set<char32_t>{0xC5});
   EXPECT_EQ(city.maxLength(), 3u);
 
   EXPECT_EQ(staged.stageValue(0, u"\u00c5BY"), nullptr);  // the committed value: not looked at again
@@ -96,7 +113,7 @@ TEST(LineMeasurements, RepeatedValues) {
   staged.commit(nonOcr);
   EXPECT_EQ(staged.stageValue(0, u"\u00c5BY"), nullptr);  // no longer the last committed value: measured again
   staged.commit(nonOcr);
-  EXPECT_EQ(nonOcr, std::set<char16_t>{0xC5});
+  EXPECT_EQ(nonOcr, std::set<char32_t>{0xC5});
   EXPECT_EQ(city.minLength(), 3u);
   EXPECT_EQ(city.maxLength(), 4u);
 }

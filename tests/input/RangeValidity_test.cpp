@@ -38,6 +38,18 @@ TEST(RangeValidity, Cases) {
       {u"AA", u"BB", B, false},
       {u"B", u"A", B, false},
       {u"A", u"F", E, false},
+      // a surrogate pair is one character of its code point's class (Deseret capitals are letters,
+      // Osmanya digits are digits but not numbers); a lone surrogate is a symbol
+      {u"\U00010400", u"\U00010403", B, true},
+      {u"\U00010403", u"\U00010400", B, false},
+      {u"A\U00010400", u"A\U00010401", B, true},
+      {u"\U00010400", u"\U00010400A", B, false},        // not the same number of letters
+      {u"\U00010400A", u"\U00010400B", B, true},
+      {u"Z", u"\U00010400", B, true},                  // one letter each, rising by code point
+      {u"10\U00010400", u"10\U00010402", B, true},     // trailing letters, equal heads
+      {u"\U00020B9F1", u"\U00020B9F3", B, true},       // trailing digits, equal heads
+      {u"\U000104A1", u"\U000104A3", B, false},        // only digits, not readable as numbers
+      {u"1\xD801", u"3\xD801", B, true},              // equal trailing symbols, then numbers
       {u"A", u"F", O, false},
       {u"A", u"AB", B, false},
       {u"\u00C4", u"\u00D6", B, true},

@@ -90,6 +90,11 @@ TEST(CharClasses, ClassesAboveLatinOneFollowTheUnicodeCategories) {
       {0x0301, false, false, false, false, false, true},  // combining acute: printable only
       {0x2028, false, false, false, false, false, false}, // line separator
       {0x3000, false, false, false, false, false, true},  // ideographic space: a blank
+      {0x200C, false, false, false, false, false, true},  // zero width non-joiner: printable
+      {0x200D, false, false, false, false, false, true},  // zero width joiner: printable
+      {0x200B, false, false, false, false, false, false}, // zero width space: a format character
+      {0x200F, false, false, false, false, false, false}, // right-to-left mark
+      {0x2060, false, false, false, false, false, false}, // word joiner
       {0xFEFF, false, false, false, false, false, false}, // byte order mark
       {0xD800, false, false, false, false, false, false}, // surrogate
       {0xE000, false, false, false, false, false, false}, // private use
@@ -105,6 +110,57 @@ TEST(CharClasses, ClassesAboveLatinOneFollowTheUnicodeCategories) {
     EXPECT_EQ(isLetterChar(t.c), t.letter);
     EXPECT_EQ(isPrintChar(t.c), t.print);
   }
+}
+
+struct CodePointCase {
+  char32_t c;
+  std::uint8_t flags;  // exactly these CharTables flags
+};
+
+// Characters above U+FFFF are classified by their code point with the same 5.1 repertoire; none is
+// whitespace or an OCR character.
+TEST(CharClasses, CodePointsAboveTheBmp) {
+  using namespace Kavo::CharTables;
+  const std::uint8_t letter = kLetter | kPrint;
+  const CodePointCase cases[] = {
+      {0x20B9F, letter},                     // CJK Extension B ideograph (Lo)
+      {0x20000, letter},                     // first of Extension B
+      {0x2A6D6, letter},                     // last of Extension B in 5.1
+      {0x2A6D7, 0},                          // added to Extension B in 13.0
+      {0x10400, kUpper | letter},            // Deseret capital long i (Lu)
+      {0x10428, kLower | letter},            // Deseret small long i (Ll)
+      {0x1D41A, kLower | letter},            // mathematical bold small a (Ll)
+      {0x104A0, kDigit | kPrint},            // Osmanya digit zero (Nd)
+      {0x1D11E, kPunct | kPrint},            // musical symbol G clef (So)
+      {0x10341, kPrint},                     // Gothic letter ninety (Nl, not alphabetic)
+      {0xE0100, kPrint},                     // variation selector 17 (Mn)
+      {0x1F600, 0},                          // grinning face: assigned in 6.1
+      {0xE0001, 0},                          // language tag (Cf)
+      {0xF0000, 0},                          // private use plane 15
+      {0x10FFFF, 0},                         // noncharacter
+      {0xD842, 0},                           // a surrogate code point
+      {0x0041, flagsOf(u'A')},               // the BMP goes through the unit tables
+  };
+  for (const auto& t : cases)
+    EXPECT_EQ(Kavo::codePointFlags(t.c), t.flags) << "U+" << std::hex << static_cast<unsigned>(t.c);
+
+  // A surrogate pair in text is one character; a lone surrogate is a unit without flags.
+  const std::u16string text = u"A\U00020B9F\xD842Z";
+  std::size_t i = 1;
+  EXPECT_EQ(Kavo::charFlagsAt(text, i), letter);
+  EXPECT_EQ(i, 3u);
+  EXPECT_EQ(Kavo::charFlagsAt(text, i), 0);
+  EXPECT_EQ(i, 4u);
+}
+
+TEST(CharClasses, UppercaseOfCodePointsAboveTheBmp) {
+  using Kavo::toUpperCodePoint;
+  for (char32_t c = 0x10428; c <= 0x1044F; ++c) EXPECT_EQ(toUpperCodePoint(c), c - 0x28);
+  // Capitals, letters without a 5.1 simple mapping, and everything else map to themselves.
+  const char32_t selfMapped[] = {0x10400, 0x10427, 0x10450, 0x1D41A, 0x20B9F, 0x104D8, 0x1E922, 0x10FFFF};
+  for (char32_t c : selfMapped) EXPECT_EQ(toUpperCodePoint(c), c) << std::hex << static_cast<unsigned>(c);
+  EXPECT_EQ(toUpperCodePoint(U'a'), U'A');
+  EXPECT_EQ(toUpperCodePoint(0xFF), 0x178u);
 }
 
 TEST(CharClasses, UppercaseTableTellingRows) {
