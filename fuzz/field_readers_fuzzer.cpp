@@ -18,7 +18,7 @@
 namespace {
 
 const char kDelimiters[] = {',', '|', '\t', ';', '-'};
-const char kRangeDelimiters[] = {'-', '/', ' ', ',', '|', 'A'};
+const char16_t kRangeDelimiters[] = {u'-', u'/', u' ', u',', u'|', u'A', u'\u00e9'};
 
 std::u16string textOf(FuzzedDataProvider& in, std::size_t maxUnits) {
   std::u16string text;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ranged = in.ConsumeBool();
   const bool caseSensitive = !ranged && in.ConsumeBool();
   const bool outputOnly = !ranged && in.ConsumeBool();
-  const char rangeDelimiter = ranged && in.ConsumeBool() ? in.PickValueInArray(kRangeDelimiters) : 0;
+  const char16_t rangeDelimiter = ranged && in.ConsumeBool() ? in.PickValueInArray(kRangeDelimiters) : 0;
   Kavo::FieldPtr field;
   try {
     field = std::make_shared<Kavo::Field>("F", Kavo::FieldProperties{.isRanged = ranged,

@@ -13,7 +13,7 @@ std::u16string DbRecord::getValueText(const Field& field) const {
   if (!v.text.empty()) return v.text;
   if (v.lowerBound.empty() || v.upperBound.empty()) return {};
   std::u16string text = v.lowerBound;
-  text += field.rangeDelimiter() ? static_cast<char16_t>(static_cast<unsigned char>(field.rangeDelimiter())) : u'-';
+  text += field.rangeDelimiter() ? field.rangeDelimiter() : u'-';
   text += v.upperBound;
   text += u" [";
   text += rangeTypeLetter(v.rangeType);

@@ -12,6 +12,7 @@
 
 #include "definition/DateTime.h"
 #include "definition/ElementAttributes.h"
+#include "platform/Text.h"
 
 namespace Kavo {
 
@@ -54,6 +55,8 @@ struct FieldElement {
   AttributeText rangeTypeCharBoth;
 
   bool isRangedElement() const { return tag == u"RangedField"; }
+  // The element for messages: "Field STREET".
+  std::string description() const { return toNarrow(tag) + " " + name; }
 };
 
 // Attributes every data-file element has.
@@ -62,6 +65,9 @@ struct DataFileElement {
   std::string fileName;      // narrow; empty when absent
   std::string charEncoding;  // empty when absent
   AttributeText commentLinePrefix;
+
+  // The element for messages: its tag and the file name as written, "DelimitedAddressFile us.csv".
+  std::string description() const { return toNarrow(tag) + " " + fileName; }
 };
 
 enum class AddressFileKind { FixedWidth, Delimited, Other };
@@ -71,6 +77,7 @@ struct AddressFileElement : DataFileElement {
   AddressFileKind kind = AddressFileKind::Other;  // Other: a tag that only contains the word
   AttributeText nullKeyword;
   AttributeText fieldDelimiter;  // delimited files
+  BoolAttribute allowShortLines;  // fixed-width files: missing columns at a line's end read as blanks
   std::vector<FieldElement> fields;  // every child element, in order
 };
 
@@ -90,6 +97,7 @@ struct AliasFileElement : DataFileElement {
   NumberAttribute canonicalEndCol;
   NumberAttribute aliasBeginCol;
   NumberAttribute aliasEndCol;
+  BoolAttribute allowShortLines;  // missing canonical and alias columns at a line's end read as blanks
   // Delimited files.
   AttributeText tableDelimiter;
   std::optional<AliasFieldElement> field;  // nullopt: the element has no child element

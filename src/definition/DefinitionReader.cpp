@@ -2,6 +2,8 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 
+#include <stdexcept>
+
 #include "definition/DirectoryDefinition.h"
 #include "platform/Text.h"
 #include "xml/XmlElements.h"
@@ -71,6 +73,7 @@ AddressFileElement readAddressFile(const DOMElement* e) {
   if (file.tag == u"DelimitedAddressFile") file.kind = AddressFileKind::Delimited;
   file.nullKeyword = text(e, u"nullKeyword");
   file.fieldDelimiter = text(e, u"fieldDelimiter");
+  file.allowShortLines = flag(e, u"allowShortLines");
   for (const DOMElement* child = Vessik::findChildElement(e, u""); child;
        child = Vessik::findNextSiblingElement(child, u""))
     file.fields.push_back(readFieldElement(child));
@@ -86,6 +89,7 @@ AliasFileElement readAliasFile(const DOMElement* e) {
   file.canonicalEndCol = number(e, u"canonicalEndCol");
   file.aliasBeginCol = number(e, u"aliasBeginCol");
   file.aliasEndCol = number(e, u"aliasEndCol");
+  file.allowShortLines = flag(e, u"allowShortLines");
   file.tableDelimiter = text(e, u"tableDelimiter");
   if (const DOMElement* field = Vessik::findChildElement(e, u""))
     file.field = AliasFieldElement{elementText(field), text(field, u"aliasListDelimiter")};
@@ -109,7 +113,12 @@ DefinitionModel readDefinitionModel(const DOMElement* root, const std::u16string
   model.version = Vessik::getAttributeString(root, u"version");
   if (Vessik::hasAttribute(root, u"expirationDate")) {
     model.expirationDateText = Vessik::getAttributeString(root, u"expirationDate");
-    model.expirationDate = DirectoryDefinition::parseDate(*model.expirationDateText);
+    try {
+      model.expirationDate = DirectoryDefinition::parseDate(*model.expirationDateText);
+    } catch (const std::invalid_argument& e) {
+      throw std::invalid_argument(std::string(e.what()) + " (\"" + *model.expirationDateText +
+                                  "\" in attribute expirationDate)");
+    }
   }
 
   for (const DOMElement* child = Vessik::findChildElement(root, u""); child;

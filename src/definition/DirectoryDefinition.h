@@ -16,7 +16,8 @@ class DirectoryDefinition {
   // Loads the definition at definitionPath against the schema beside the program. Throws the
   // schema file errors, Vessik::XmlParseError for a document that is not valid,
   // std::invalid_argument "Directory definition file has invalid root node \"<tag>\"" and the
-  // date errors of parseDate. Logs "Loading directory definition <name>" when done.
+  // date errors of parseDate with the bad text after them (readDefinitionModel). Logs "Loading
+  // directory definition <name>" when done.
   DirectoryDefinition(const std::u16string& definitionPath, Log& log);
 
   // "yyyy-mm-dd" into year, month and day (hour and minute 0); each piece is read like

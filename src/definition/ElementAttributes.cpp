@@ -1,11 +1,24 @@
 #include "definition/ElementAttributes.h"
 
+#include <cstdio>
 #include <exception>
+#include <stdexcept>
 
+#include "platform/CharClasses.h"
 #include "platform/Text.h"
 #include "xml/XmlElements.h"
+#include "xml/XmlParseError.h"
 
 namespace Kavo {
+
+namespace {
+
+// " in <where>", or nothing for an empty where.
+std::string in(std::string_view where) { return where.empty() ? std::string() : " in " + std::string(where); }
+
+std::string quoted(const std::u16string& text) { return "\"" + toNarrow(text) + "\""; }
+
+}  // namespace
 
 BoolAttribute boolAttribute(const AttributeText& text) {
   BoolAttribute attribute{text, std::nullopt};
@@ -23,20 +36,40 @@ NumberAttribute numberAttribute(const AttributeText& text) {
   return attribute;
 }
 
-bool requireBool(const BoolAttribute& attribute, std::string_view name) {
-  if (!attribute.text) Vessik::throwMissingAttribute(name);
-  if (!attribute.value) Vessik::throwInvalidBoolean(name);
+bool requireBool(const BoolAttribute& attribute, std::string_view name, std::string_view where) {
+  if (!attribute.text) throw std::invalid_argument("Attribute " + std::string(name) + " does not exist" + in(where));
+  if (!attribute.value)
+    throw Vessik::XmlParseError("Invalid Boolean value for attribute " + std::string(name) + " " +
+                                quoted(*attribute.text) + in(where) + " (use true or false)");
   return *attribute.value;
 }
 
-std::uint32_t requireNumber(const NumberAttribute& attribute, std::string_view name) {
-  if (!attribute.text) Vessik::throwMissingAttribute(name);
-  if (!attribute.value) Vessik::throwInvalidUnsigned(name);
+std::uint32_t requireNumber(const NumberAttribute& attribute, std::string_view name, std::string_view where) {
+  if (!attribute.text) throw std::invalid_argument("Attribute " + std::string(name) + " does not exist" + in(where));
+  if (!attribute.value)
+    throw Vessik::XmlParseError("Invalid unsigned integer value for attribute " + std::string(name) + " " +
+                                quoted(*attribute.text) + in(where) + " (use a whole number from 0 to 4294967295)");
   return *attribute.value;
 }
 
-char charAttribute(const AttributeText& text, std::string_view name) {
-  return Vessik::convertToChar(text ? toNarrow(*text) : std::string(), name);
+char16_t charAttribute(const AttributeText& text, std::string_view name, std::string_view where) {
+  if (text && text->size() == 1) return (*text)[0];
+  std::string message = "Invalid size for char attribute " + std::string(name);
+  if (text) message += " " + quoted(*text);
+  message += in(where);
+  // A surrogate pair is one character that needs two code units; a value compares unit by unit.
+  if (text && text->size() == 2 && isHighSurrogate((*text)[0]) && isLowSurrogate((*text)[1]))
+    message += " (use one character from U+0000 to U+FFFF; this one is above U+FFFF)";
+  else
+    message += " (use exactly one character)";
+  throw std::invalid_argument(message);
+}
+
+std::string describeChar(char16_t c) {
+  if (isPrintChar(c) && !isSpaceChar(c)) return "\"" + toNarrow(std::u16string_view(&c, 1)) + "\"";
+  char code[8];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  return code;
 }
 
 }  // namespace Kavo

@@ -29,19 +29,24 @@ using NumberAttribute = TypedAttribute<std::uint32_t>;
 BoolAttribute boolAttribute(const AttributeText& text);
 NumberAttribute numberAttribute(const AttributeText& text);
 
-// The value of a required attribute. Absent: std::invalid_argument "Attribute <name> does not
-// exist"; malformed: Vessik::XmlParseError "Invalid Boolean value for attribute <name>" or
-// "Invalid unsigned integer value for attribute <name>".
-bool requireBool(const BoolAttribute& attribute, std::string_view name);
-std::uint32_t requireNumber(const NumberAttribute& attribute, std::string_view name);
+// The errors below start with the fixed text of the attribute rules and go on with what to fix:
+// the bad value in double quotes, " in " + where (the element, for example "Field STREET" or
+// "DelimitedAddressFile us.csv"; left out when where is empty, because the caller names the
+// element itself) and the choices in parentheses.
 
-// A one-character attribute as an 8-bit character: the text's narrow (UTF-8) form must be exactly
-// one byte, otherwise (also when absent) std::invalid_argument "Invalid size for char attribute
-// <name>".
-char charAttribute(const AttributeText& text, std::string_view name);
-// The same character widened to a code unit (0x00-0xFF).
-inline char16_t charAttributeUnit(const AttributeText& text, std::string_view name) {
-  return static_cast<unsigned char>(charAttribute(text, name));
-}
+// The value of a required attribute. Absent: std::invalid_argument "Attribute <name> does not
+// exist[ in <where>]"; malformed: Vessik::XmlParseError "Invalid Boolean value for attribute
+// <name> "<text>"[ in <where>] (use true or false)" or "Invalid unsigned integer value for
+// attribute <name> "<text>"[ in <where>] (use a whole number from 0 to 4294967295)".
+bool requireBool(const BoolAttribute& attribute, std::string_view name, std::string_view where = {});
+std::uint32_t requireNumber(const NumberAttribute& attribute, std::string_view name, std::string_view where = {});
+
+// A one-character attribute: any one UTF-16 code unit, compared later with decoded data text.
+// Empty, absent, longer, or one character above U+FFFF (two units): std::invalid_argument
+// "Invalid size for char attribute <name>" followed by the value and what to write instead.
+char16_t charAttribute(const AttributeText& text, std::string_view name, std::string_view where = {});
+
+// A character for a message: itself in double quotes when it is printable, otherwise U+XXXX.
+std::string describeChar(char16_t c);
 
 }  // namespace Kavo

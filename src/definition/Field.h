@@ -24,10 +24,10 @@ struct AllowFlags {
 };
 
 // The fixed properties of a field; all off by default, so that a declaration names only what it
-// sets: {.isQueryField = true}, {.isRanged = true, .rangeDelimiter = '-'}.
+// sets: {.isQueryField = true}, {.isRanged = true, .rangeDelimiter = u'-'}.
 struct FieldProperties {
   bool isRanged = false;
-  char rangeDelimiter = 0;  // 0: none
+  char16_t rangeDelimiter = 0;  // any one code unit, compared with the decoded data text; 0: none
   bool isQueryField = false;
   bool isNormalizeField = false;
   bool isOutputOnlyField = false;
@@ -70,7 +70,7 @@ class Field {
   const std::u16string& wideName() const { return wideName_; }
   const FieldProperties& properties() const { return properties_; }
   bool isRanged() const { return properties_.isRanged; }
-  char rangeDelimiter() const { return properties_.rangeDelimiter; }
+  char16_t rangeDelimiter() const { return properties_.rangeDelimiter; }
   bool isQueryField() const { return properties_.isQueryField; }
   bool isNormalizeField() const { return properties_.isNormalizeField; }
   bool isOutputOnlyField() const { return properties_.isOutputOnlyField; }

@@ -14,20 +14,23 @@ FieldProperties fieldProperties(const FieldElement& e) {
 
   FieldProperties p;
   p.isRanged = isRanged;
+  // These errors reach the user through the file's "Error loading" line, which names the file
+  // but not the element.
+  const std::string where = e.description();
   if (isRanged) {
-    if (e.rangeDelimiter) p.rangeDelimiter = charAttribute(e.rangeDelimiter, "rangeDelimiter");
+    if (e.rangeDelimiter) p.rangeDelimiter = charAttribute(e.rangeDelimiter, "rangeDelimiter", where);
     AllowFlags& allow = p.allowFlags;
-    allow.allowLeadingAlphaNoise = requireBool(e.allowLeadingAlphaNoise, "allowLeadingAlphaNoise");
-    allow.allowMissingTrailingAlpha = requireBool(e.allowMissingTrailingAlpha, "allowMissingTrailingAlpha");
-    allow.allowTrailingAlphaNoise = requireBool(e.allowTrailingAlphaNoise, "allowTrailingAlphaNoise");
-    allow.allowTrailingDashNoise = requireBool(e.allowTrailingDashNoise, "allowTrailingDashNoise");
-    allow.allowTrailingSlashNoise = requireBool(e.allowTrailingSlashNoise, "allowTrailingSlashNoise");
-    allow.allowTransposedAlpha = requireBool(e.allowTransposedAlpha, "allowTransposedAlpha");
+    allow.allowLeadingAlphaNoise = requireBool(e.allowLeadingAlphaNoise, "allowLeadingAlphaNoise", where);
+    allow.allowMissingTrailingAlpha = requireBool(e.allowMissingTrailingAlpha, "allowMissingTrailingAlpha", where);
+    allow.allowTrailingAlphaNoise = requireBool(e.allowTrailingAlphaNoise, "allowTrailingAlphaNoise", where);
+    allow.allowTrailingDashNoise = requireBool(e.allowTrailingDashNoise, "allowTrailingDashNoise", where);
+    allow.allowTrailingSlashNoise = requireBool(e.allowTrailingSlashNoise, "allowTrailingSlashNoise", where);
+    allow.allowTransposedAlpha = requireBool(e.allowTransposedAlpha, "allowTransposedAlpha", where);
   } else {
-    p.isQueryField = requireBool(e.isQueryField, "isQueryField");
-    p.isNormalizeField = requireBool(e.isNormalizeField, "isNormalizeField");
-    p.isOutputOnlyField = requireBool(e.isOutputOnlyField, "isOutputOnlyField");
-    p.isCaseSensitive = requireBool(e.isCaseSensitive, "isCaseSensitive");
+    p.isQueryField = requireBool(e.isQueryField, "isQueryField", where);
+    p.isNormalizeField = requireBool(e.isNormalizeField, "isNormalizeField", where);
+    p.isOutputOnlyField = requireBool(e.isOutputOnlyField, "isOutputOnlyField", where);
+    p.isCaseSensitive = requireBool(e.isCaseSensitive, "isCaseSensitive", where);
   }
   return p;
 }

@@ -12,9 +12,9 @@ class FieldRegistry;
 
 // The properties the element declares: a Field element its four flags (no range delimiter, no
 // allow flags), a RangedField element its range delimiter and its six allow flags. Throws
-// std::invalid_argument "Invalid element \"<tag>\", expecting Field or RangedField", "Invalid size
-// for char attribute rangeDelimiter", and the errors of requireBool, in the order of the
-// attributes above.
+// std::invalid_argument "Invalid element \"<tag>\", expecting Field or RangedField", the errors of
+// charAttribute for rangeDelimiter and those of requireBool, in the order of the attributes
+// above; the attribute errors name the element ("in RangedField HOUSE").
 FieldProperties fieldProperties(const FieldElement& element);
 
 // Creates the element's field in the registry (isFirstAddressFile; the registry's checks apply),

@@ -5,9 +5,9 @@
 namespace Kavo {
 
 FieldPtr FieldRegistry::createField(const std::string& name, const FieldProperties& properties) {
-  const char rangeDelimiter = properties.rangeDelimiter;
-  if (rangeDelimiter == '|') throw std::invalid_argument("Cannot use pipe symbol '|' as range delimiter");
-  if (rangeDelimiter == ',') throw std::invalid_argument("Cannot use a comma as a range delimiter");
+  const char16_t rangeDelimiter = properties.rangeDelimiter;
+  if (rangeDelimiter == u'|') throw std::invalid_argument("Cannot use pipe symbol '|' as range delimiter");
+  if (rangeDelimiter == u',') throw std::invalid_argument("Cannot use a comma as a range delimiter");
   if (!properties.isRanged && rangeDelimiter != 0)
     throw std::invalid_argument("Non-ranged field cannot have a range delimiter");
   auto field = std::make_shared<Field>(name, properties);

@@ -98,9 +98,9 @@ void addFixedReaders(const FieldElement& element, const FieldPtr& field,
   }
   if (field->isRanged() && element.rangeTypeCol.isPresent()) {
     const std::uint32_t column = requireNumber(element.rangeTypeCol, "rangeTypeCol");
-    const char16_t even = charAttributeUnit(element.rangeTypeCharEven, "rangeTypeCharEven");
-    const char16_t odd = charAttributeUnit(element.rangeTypeCharOdd, "rangeTypeCharOdd");
-    const char16_t both = charAttributeUnit(element.rangeTypeCharBoth, "rangeTypeCharBoth");
+    const char16_t even = charAttribute(element.rangeTypeCharEven, "rangeTypeCharEven");
+    const char16_t odd = charAttribute(element.rangeTypeCharOdd, "rangeTypeCharOdd");
+    const char16_t both = charAttribute(element.rangeTypeCharBoth, "rangeTypeCharBoth");
     file.rangeTypeReaders[field] = std::make_shared<FixedRangeTypeReader>(even, odd, both, line, column);
   }
 }
@@ -128,9 +128,9 @@ void addDelimitedReaders(const FieldElement& element, const FieldPtr& field,
   }
   if (field->isRanged() && element.rangeTypePosition.isPresent()) {
     const std::uint32_t position = requireNumber(element.rangeTypePosition, "rangeTypePosition");
-    const char16_t even = charAttributeUnit(element.rangeTypeCharEven, "rangeTypeCharEven");
-    const char16_t odd = charAttributeUnit(element.rangeTypeCharOdd, "rangeTypeCharOdd");
-    const char16_t both = charAttributeUnit(element.rangeTypeCharBoth, "rangeTypeCharBoth");
+    const char16_t even = charAttribute(element.rangeTypeCharEven, "rangeTypeCharEven");
+    const char16_t odd = charAttribute(element.rangeTypeCharOdd, "rangeTypeCharOdd");
+    const char16_t both = charAttribute(element.rangeTypeCharBoth, "rangeTypeCharBoth");
     file.rangeTypeReaders[field] = std::make_shared<DelimitedRangeTypeReader>(even, odd, both, line, position);
   }
 }
@@ -157,21 +157,28 @@ bool loadAddressFile(const AddressFileElement& element, AddressFile& file, bool 
   const bool delimited = element.kind == AddressFileKind::Delimited;
   std::shared_ptr<FixedCadLineReader> fixedLine;
   std::shared_ptr<DelimitedCadLineReader> delimitedLine;
+  // Errors of the element's own attributes name the element; the "Error loading" line names only
+  // the path.
+  const std::string where = element.description();
   if (fixed) {
     log.CreateLogLine(LogLevel::Info) << "Loading fixed-width address file " << file.path;
     logFileReport(log, file.path);
     file.keepWhitespace = true;
-    file.lineReader = fixedLine = std::make_shared<FixedCadLineReader>();
+    file.allowShortLines = requireBool(element.allowShortLines, "allowShortLines", where);
+    file.lineReader = fixedLine = std::make_shared<FixedCadLineReader>(file.allowShortLines);
   } else if (delimited) {
     log.CreateLogLine(LogLevel::Info) << "Loading delimited address file " << file.path;
     logFileReport(log, file.path);
-    const char delimiter = charAttribute(element.fieldDelimiter, "fieldDelimiter");
-    const unsigned char d = static_cast<unsigned char>(delimiter);
-    if (!isPrintChar(d) && d != '\t')
-      throw std::invalid_argument("Invalid field delimiter for address file " + toNarrow(file.path));
-    file.keepWhitespace = d == ' ' || (d >= '\t' && d <= '\r');
+    const char16_t delimiter = charAttribute(element.fieldDelimiter, "fieldDelimiter", where);
+    if (!isPrintChar(delimiter) && delimiter != u'\t')
+      throw std::invalid_argument("Invalid field delimiter for address file " + toNarrow(file.path) + " (" +
+                                  describeChar(delimiter) + " is neither printable nor a tab)");
+    // A blank delimiter (the tab, the space, or another blank such as U+3000) would be trimmed
+    // away with the empty columns at either end of a line.
+    file.keepWhitespace = isSpaceChar(delimiter);
     file.lineReader = delimitedLine = std::make_shared<DelimitedCadLineReader>(delimiter);
   }
+  if (fixed || delimited) checkCharEncodingText(element);
 
   std::size_t queryCount = 0, normalizeOnlyCount = 0;
   if (fixed || delimited) {
@@ -213,8 +220,8 @@ bool loadAddressFiles(const DefinitionModel& definition, std::set<char32_t>& non
     AddressFile file;
     file.path = dataFilePath(definition.definitionFolder, element.fileName);
     file.charEncoding = element.charEncoding;
-    file.commentPrefix = widenSingleByte(element.commentLinePrefix.value_or(u""));
-    file.nullKeyword = widenSingleByte(element.nullKeyword.value_or(u""));
+    file.commentPrefix = element.commentLinePrefix.value_or(u"");
+    file.nullKeyword = element.nullKeyword.value_or(u"");
     try {
       if (!loadAddressFile(element, file, isFirstFile, nonOcrCharacters, sink, recordLimit, log, mode)) return false;
     } catch (const std::exception& e) {

@@ -54,7 +54,10 @@ namespace {
 // thrown.
 bool loadAliasFile(const AliasFileElement& element, const std::u16string& path, DbCreator& sink,
                    std::int32_t recordLimit, Log& log, LoadMode mode) {
-  const std::u16string commentPrefix = widenSingleByte(element.commentLinePrefix.value_or(u""));
+  const std::u16string commentPrefix = element.commentLinePrefix.value_or(u"");
+  // Errors of the element's own attributes name the element; the "Error loading" line names only
+  // the path.
+  const std::string where = element.description();
 
   if (!element.field) {
     log.CreateLogLine(LogLevel::Error) << "Alias file definition for " << path << " must have exactly one field";
@@ -69,10 +72,10 @@ bool loadAliasFile(const AliasFileElement& element, const std::u16string& path, 
     log.CreateLogLine(LogLevel::Error) << "Word list field " << field->name() << " cannot have aliases";
     return false;
   }
-  char listDelimiter = 0;
+  char16_t listDelimiter = 0;
   if (element.field->aliasListDelimiter)
-    listDelimiter = charAttribute(element.field->aliasListDelimiter, "aliasListDelimiter");
-  if (listDelimiter == ' ') {
+    listDelimiter = charAttribute(element.field->aliasListDelimiter, "aliasListDelimiter", "Field " + field->name());
+  if (listDelimiter == u' ') {
     log.CreateLogLine(LogLevel::Error) << "A space is not a valid alias list delimiter";
     return false;
   }
@@ -82,19 +85,21 @@ bool loadAliasFile(const AliasFileElement& element, const std::u16string& path, 
   if (element.kind == AliasFileKind::FixedWidth) {
     log.CreateLogLine(LogLevel::Info) << "Loading fixed-width alias file " << path << " for field " << field->name();
     logFileReport(log, path);
-    const std::uint32_t canonicalBegin = requireNumber(element.canonicalBeginCol, "canonicalBeginCol");
-    const std::uint32_t canonicalEnd = requireNumber(element.canonicalEndCol, "canonicalEndCol");
-    const std::uint32_t aliasBegin = requireNumber(element.aliasBeginCol, "aliasBeginCol");
-    const std::uint32_t aliasEnd = requireNumber(element.aliasEndCol, "aliasEndCol");
+    const std::uint32_t canonicalBegin = requireNumber(element.canonicalBeginCol, "canonicalBeginCol", where);
+    const std::uint32_t canonicalEnd = requireNumber(element.canonicalEndCol, "canonicalEndCol", where);
+    const std::uint32_t aliasBegin = requireNumber(element.aliasBeginCol, "aliasBeginCol", where);
+    const std::uint32_t aliasEnd = requireNumber(element.aliasEndCol, "aliasEndCol", where);
+    const bool allowShortLines = requireBool(element.allowShortLines, "allowShortLines", where);
     reader = std::make_shared<FixedAliasLineReader>(field, listDelimiter, canonicalBegin, canonicalEnd, aliasBegin,
-                                                    aliasEnd);
+                                                    aliasEnd, allowShortLines);
     keepWhitespace = true;
   } else if (element.kind == AliasFileKind::Delimited) {
     log.CreateLogLine(LogLevel::Info) << "Loading delimited alias file " << path << " for field " << field->name();
     logFileReport(log, path);
-    const char tableDelimiter = charAttribute(element.tableDelimiter, "tableDelimiter");
+    const char16_t tableDelimiter = charAttribute(element.tableDelimiter, "tableDelimiter", where);
     reader = std::make_shared<DelimitedAliasLineReader>(field, listDelimiter, tableDelimiter);
   }
+  if (reader) checkCharEncodingText(element);
 
   // Checked only: up to the opened file; an element without a reader fails as a read would.
   const bool loaded = mode == LoadMode::kCheckOnly && reader

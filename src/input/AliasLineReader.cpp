@@ -4,12 +4,17 @@
 #include <stdexcept>
 
 #include "input/CharRules.h"
+#include "platform/CharClasses.h"
 
 namespace Kavo {
 
 namespace {
 
-char16_t widen(char c) { return static_cast<unsigned char>(c); }
+// Units begin to end (1-based, inclusive) of line, cut at the line's end.
+std::u16string_view columns(std::u16string_view line, std::uint32_t begin, std::uint32_t end) {
+  if (begin > line.size()) return {};
+  return line.substr(begin - 1, std::min<std::size_t>(end, line.size()) - begin + 1);
+}
 
 }  // namespace
 
@@ -24,7 +29,7 @@ const char* AliasLineReader::takeCanonical(std::u16string_view value, AliasLine&
 }
 
 const char* AliasLineReader::splitAliasList(std::u16string_view text, std::vector<std::u16string>& out) const {
-  const char16_t delimiter = widen(aliasListDelimiter_);
+  const char16_t delimiter = aliasListDelimiter_;
   std::size_t count = 0;
   std::size_t begin = 0;
   while (begin <= text.size()) {
@@ -52,14 +57,16 @@ const char* AliasLineReader::takeAliases(std::u16string_view part, AliasLine& ou
   return out.aliases[0].empty() ? "Alias value cannot be empty" : nullptr;
 }
 
-FixedAliasLineReader::FixedAliasLineReader(FieldPtr field, char aliasListDelimiter, std::uint32_t canonicalBeginCol,
-                                           std::uint32_t canonicalEndCol, std::uint32_t aliasBeginCol,
-                                           std::uint32_t aliasEndCol)
+FixedAliasLineReader::FixedAliasLineReader(FieldPtr field, char16_t aliasListDelimiter,
+                                           std::uint32_t canonicalBeginCol, std::uint32_t canonicalEndCol,
+                                           std::uint32_t aliasBeginCol, std::uint32_t aliasEndCol,
+                                           bool allowShortLines)
     : AliasLineReader(std::move(field), aliasListDelimiter),
       canonicalBeginCol_(canonicalBeginCol),
       canonicalEndCol_(canonicalEndCol),
       aliasBeginCol_(aliasBeginCol),
-      aliasEndCol_(aliasEndCol) {
+      aliasEndCol_(aliasEndCol),
+      allowShortLines_(allowShortLines) {
   if (canonicalBeginCol == 0 || canonicalEndCol == 0 || aliasBeginCol == 0 || aliasEndCol == 0)
     throw std::out_of_range("0 is not a valid column number");
   if (canonicalEndCol < canonicalBeginCol)
@@ -70,27 +77,26 @@ FixedAliasLineReader::FixedAliasLineReader(FieldPtr field, char aliasListDelimit
 
 const char* FixedAliasLineReader::parseAliasLine(std::u16string_view line, AliasLine& out) const {
   const std::size_t n = line.size();
-  if (n < canonicalBeginCol_) return "Value of canonicalBeginCol is greater than line length";
-  if (n < aliasBeginCol_) return "Value of aliasBeginCol is greater than line length";
-  if (n < canonicalEndCol_) return "Value of canonicalEndCol is greater than line length";
-  if (const char* reason =
-          takeCanonical(line.substr(canonicalBeginCol_ - 1, canonicalEndCol_ - canonicalBeginCol_ + 1), out))
-    return reason;
-  const std::size_t aliasEnd = std::min<std::size_t>(aliasEndCol_, n);
-  return takeAliases(line.substr(aliasBeginCol_ - 1, aliasEnd - aliasBeginCol_ + 1), out);
+  if (!allowShortLines_) {
+    if (n < canonicalBeginCol_) return "Value of canonicalBeginCol is greater than line length";
+    if (n < aliasBeginCol_) return "Value of aliasBeginCol is greater than line length";
+    if (n < canonicalEndCol_) return "Value of canonicalEndCol is greater than line length";
+  }
+  if (const char* reason = takeCanonical(columns(line, canonicalBeginCol_, canonicalEndCol_), out)) return reason;
+  return takeAliases(columns(line, aliasBeginCol_, aliasEndCol_), out);
 }
 
-DelimitedAliasLineReader::DelimitedAliasLineReader(FieldPtr field, char aliasListDelimiter, char tableDelimiter)
+DelimitedAliasLineReader::DelimitedAliasLineReader(FieldPtr field, char16_t aliasListDelimiter,
+                                                   char16_t tableDelimiter)
     : AliasLineReader(std::move(field), aliasListDelimiter), tableDelimiter_(tableDelimiter) {
-  const unsigned char c = static_cast<unsigned char>(tableDelimiter);
-  if (!(c >= 0x20 && c <= 0x7E) && c != '\t')
+  if (!isPrintChar(tableDelimiter) && tableDelimiter != u'\t')
     throw std::invalid_argument("Table delimiter must be a printable or tab character");
   if (tableDelimiter == aliasListDelimiter)
     throw std::invalid_argument("Table delimiter cannot be the same as alias list delimiter");
 }
 
 const char* DelimitedAliasLineReader::parseAliasLine(std::u16string_view line, AliasLine& out) const {
-  const char16_t delimiter = widen(tableDelimiter_);
+  const char16_t delimiter = tableDelimiter_;
   const std::size_t at = line.find(delimiter);
   if (at == std::u16string_view::npos || line.find(delimiter, at + 1) != std::u16string_view::npos)
     return "Alias line must have exactly one table delimiter";

@@ -25,8 +25,10 @@ struct AliasLine {
 
 class AliasLineReader {
  public:
-  // aliasListDelimiter 0: the alias part is one alias.
-  AliasLineReader(FieldPtr field, char aliasListDelimiter) : aliasListDelimiter_(aliasListDelimiter), field_(std::move(field)) {}
+  // aliasListDelimiter: any one code unit, compared with the decoded line; 0: the alias part is
+  // one alias.
+  AliasLineReader(FieldPtr field, char16_t aliasListDelimiter)
+      : aliasListDelimiter_(aliasListDelimiter), field_(std::move(field)) {}
   virtual ~AliasLineReader() = default;
 
   // Null, or the reason: "Canonical value cannot be empty", "Alias list cannot be empty", "Alias
@@ -40,7 +42,7 @@ class AliasLineReader {
   [[nodiscard]] const char* splitAliasList(std::u16string_view text, std::vector<std::u16string>& out) const;
 
   const FieldPtr& field() const { return field_; }
-  char aliasListDelimiter() const { return aliasListDelimiter_; }
+  char16_t aliasListDelimiter() const { return aliasListDelimiter_; }
 
  protected:
   // Each returns null or the reason.
@@ -51,7 +53,7 @@ class AliasLineReader {
   const char* takeAliases(std::u16string_view part, AliasLine& out) const;
 
  private:
-  char aliasListDelimiter_;
+  char16_t aliasListDelimiter_;
   FieldPtr field_;
   mutable ReasonText reason_;
 };
@@ -60,28 +62,32 @@ class FixedAliasLineReader : public AliasLineReader {
  public:
   // Throws std::out_of_range "0 is not a valid column number", std::invalid_argument "Value of
   // canonicalBeginCol cannot be greater than canonicalEndCol" / "Value of aliasBeginCol cannot be
-  // greater than aliasEndCol".
-  FixedAliasLineReader(FieldPtr field, char aliasListDelimiter, std::uint32_t canonicalBeginCol,
-                       std::uint32_t canonicalEndCol, std::uint32_t aliasBeginCol, std::uint32_t aliasEndCol);
+  // greater than aliasEndCol". allowShortLines: see parseAliasLine.
+  FixedAliasLineReader(FieldPtr field, char16_t aliasListDelimiter, std::uint32_t canonicalBeginCol,
+                       std::uint32_t canonicalEndCol, std::uint32_t aliasBeginCol, std::uint32_t aliasEndCol,
+                       bool allowShortLines = false);
   // A line shorter than canonicalBeginCol, aliasBeginCol or canonicalEndCol is refused with
-  // "Value of ... is greater than line length"; the alias part may end early.
+  // "Value of ... is greater than line length"; the alias part may end early. With
+  // allowShortLines no line is too short: the canonical columns, like the alias part, are cut at
+  // the line's end (an empty canonical value is then refused as any empty one).
   [[nodiscard]] const char* parseAliasLine(std::u16string_view line, AliasLine& out) const override;
 
  private:
   std::uint32_t canonicalBeginCol_, canonicalEndCol_, aliasBeginCol_, aliasEndCol_;
+  bool allowShortLines_;
 };
 
 class DelimitedAliasLineReader : public AliasLineReader {
  public:
   // Throws std::invalid_argument "Table delimiter must be a printable or tab character" and
   // "Table delimiter cannot be the same as alias list delimiter".
-  DelimitedAliasLineReader(FieldPtr field, char aliasListDelimiter, char tableDelimiter);
+  DelimitedAliasLineReader(FieldPtr field, char16_t aliasListDelimiter, char16_t tableDelimiter);
   // Refuses a line without exactly one table delimiter: "Alias line must have exactly one table
   // delimiter".
   [[nodiscard]] const char* parseAliasLine(std::u16string_view line, AliasLine& out) const override;
 
  private:
-  char tableDelimiter_;
+  char16_t tableDelimiter_;
 };
 
 using AliasLineReaderPtr = std::shared_ptr<AliasLineReader>;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "input/CharRules.h"
+#include "platform/CharClasses.h"
 
 namespace Kavo {
 
@@ -15,7 +16,9 @@ const char* CadFieldReader::readRangedValue(const RangeTypeReader* rangeTypeRead
   if (const char* reason = readValue(value_)) return reason;
   if (value_.empty()) return nullptr;
 
-  const char16_t delimiter = static_cast<unsigned char>(field_->rangeDelimiter());
+  // The value is folded already, so the delimiter is too: a letter such as "é" must still meet
+  // itself in the folded text ("É"). Characters without case are unchanged.
+  const char16_t delimiter = fold() ? toUpperChar(field_->rangeDelimiter()) : field_->rangeDelimiter();
   const std::u16string_view value(value_);
   const std::size_t first = value.find(delimiter);
   if (first == std::u16string_view::npos) {

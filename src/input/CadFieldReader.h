@@ -28,7 +28,8 @@ class CadFieldReader {
   [[nodiscard]] virtual const char* readValue(std::u16string& out) const = 0;
 
   // Bounds and range type of a ranged field into out (text cleared). This version splits the
-  // value at the field's range delimiter; an empty value gives empty bounds and Both without
+  // value at the field's range delimiter (folded like the value, so that "é" splits "100É198");
+  // an empty value gives empty bounds and Both without
   // looking at the range-type column. Null, or the reason: the line reader's, the range-type
   // reader's, "Field does not have ranged values", "Ranged value has more than one delimiter",
   // "Lower bound of ranged value cannot be empty", "Upper bound of ranged value cannot be empty".

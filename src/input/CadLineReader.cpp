@@ -91,11 +91,11 @@ const char* DelimitedCadLineReader::splitCsv(std::u16string_view line) {
 LineCheck DelimitedCadLineReader::setLine(std::u16string_view line) {
   text_.clear();
   spans_.clear();
-  if (delimiter_ == ',') {
+  if (delimiter_ == u',') {
     if (const char* reason = splitCsv(line)) return {reason, nullptr};
   } else {
     text_.assign(line);
-    const char16_t delimiter = static_cast<unsigned char>(delimiter_);
+    const char16_t delimiter = delimiter_;
     std::size_t begin = 0;
     for (std::size_t i = 0; i < text_.size(); ++i) {
       if (text_[i] == delimiter) {

@@ -27,6 +27,10 @@ class CadLineReader {
 
 class FixedCadLineReader : public CadLineReader {
  public:
+  // allowShortLines: a line may end before the last column of its fields (editors strip trailing
+  // blanks); the missing columns read as blanks instead of refusing the line.
+  explicit FixedCadLineReader(bool allowShortLines = false) : allowShortLines_(allowShortLines) {}
+
   // Every line is taken as it is.
   [[nodiscard]] LineCheck setLine(std::u16string_view line) override {
     line_.assign(line);
@@ -36,7 +40,9 @@ class FixedCadLineReader : public CadLineReader {
   // Units beginCol to endCol (inclusive) into out (its capacity is reused), trimmed, and with
   // whitespace runs collapsed when `collapse` is set. Null, or the reason: "0 is not a valid
   // column number", "Value of beginCol cannot be greater than endCol", "Value of beginCol is
-  // greater than line length", "Value of endCol is greater than line length".
+  // greater than line length", "Value of endCol is greater than line length". With
+  // allowShortLines the last two are not reasons: a range that starts beyond the line's end is
+  // empty, one that ends beyond it is cut at the end.
   [[nodiscard]] const char* getColumns(std::uint32_t beginCol, std::uint32_t endCol, bool collapse,
                                        std::u16string& out) const;
   // The untrimmed units beginCol to endCol into text, valid until the next setLine; the same
@@ -45,22 +51,33 @@ class FixedCadLineReader : public CadLineReader {
                                         std::u16string_view& text) const {
     if (beginCol == 0 || endCol == 0) return "0 is not a valid column number";
     if (endCol < beginCol) return "Value of beginCol cannot be greater than endCol";
-    if (beginCol > line_.size()) return "Value of beginCol is greater than line length";
-    if (endCol > line_.size()) return "Value of endCol is greater than line length";
+    if (endCol > line_.size()) [[unlikely]] {
+      if (!allowShortLines_) {
+        if (beginCol > line_.size()) return "Value of beginCol is greater than line length";
+        return "Value of endCol is greater than line length";
+      }
+      if (beginCol > line_.size()) {
+        text = {};
+        return nullptr;
+      }
+      endCol = static_cast<std::uint32_t>(line_.size());
+    }
     text = std::u16string_view(line_).substr(beginCol - 1, endCol - beginCol + 1);
     return nullptr;
   }
 
   const std::u16string& line() const { return line_; }
+  bool allowShortLines() const { return allowShortLines_; }
 
  private:
   std::u16string line_;
+  bool allowShortLines_;
 };
 
 class DelimitedCadLineReader : public CadLineReader {
  public:
-  // The delimiter is an 8-bit character, compared as its value widened to 16 bits.
-  explicit DelimitedCadLineReader(char delimiter) : delimiter_(delimiter) {}
+  // The delimiter is any one code unit, compared with the decoded line.
+  explicit DelimitedCadLineReader(char16_t delimiter) : delimiter_(delimiter) {}
 
   // Splits the line into columns. A comma splits like a CSV line: double quotes group, a backslash
   // escapes (\n, \", \, and \\); anything else refuses the line with the tokenizer's texts
@@ -85,7 +102,7 @@ class DelimitedCadLineReader : public CadLineReader {
     return nullptr;
   }
 
-  char delimiter() const { return delimiter_; }
+  char16_t delimiter() const { return delimiter_; }
   std::size_t columnCount() const { return spans_.size(); }
   std::size_t expectedColumnCount() const { return expectedColumnCount_; }
 
@@ -97,7 +114,7 @@ class DelimitedCadLineReader : public CadLineReader {
   // Null, or the reason of a bad escape.
   const char* splitCsv(std::u16string_view line);
 
-  char delimiter_;
+  char16_t delimiter_;
   std::u16string text_;       // the columns' text, one after the other
   std::vector<Span> spans_;   // where each column lies in text_
   std::size_t expectedColumnCount_ = 0;

@@ -1,17 +1,21 @@
 #include "input/DataFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
+#include "input/CharEncoding.h"
 #include "platform/FileSystem.h"
 
 namespace Kavo {
 
 std::u16string dataFilePath(const std::u16string& definitionFolder, const std::string& fileName) {
-  const std::filesystem::path name(fileName);
+  std::string portable = fileName;
+  std::replace(portable.begin(), portable.end(), '\\', '/');
+  const std::filesystem::path name(portable);
   if (definitionFolder.empty() || name.is_absolute()) return fromFsPath(name);
   return fromFsPath(toFsPath(definitionFolder) / name);
 }
@@ -40,11 +44,15 @@ void logFileReport(Log& log, const std::u16string& path) {
   line << ", last modified on " << date << " at " << time << " UTC";
 }
 
-std::u16string widenSingleByte(std::u16string_view text) {
-  std::u16string out(text);
-  for (char16_t& c : out)
-    if (c > 0xFF) c = u'?';
-  return out;
+void checkCharEncodingText(const DataFileElement& element) {
+  const std::string& text = element.charEncoding;
+  if (text == "Autodetect") return;
+  try {
+    parseCharEncoding(text);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(std::string(e.what()) + " \"" + text + "\" in " + element.description() +
+                                " (use Windows-1252, UTF-8, UTF-16LE, UTF-16BE or Autodetect)");
+  }
 }
 
 void writeProgress(std::uint32_t lineNumber) {

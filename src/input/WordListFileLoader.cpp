@@ -44,9 +44,10 @@ bool loadWordListFiles(const DefinitionModel& definition, DbCreator& sink, std::
   for (const WordListFileElement& element : definition.wordListFiles) {
     const std::u16string path = dataFilePath(definition.definitionFolder, element.fileName);
     try {
-      const std::u16string commentPrefix = widenSingleByte(element.commentLinePrefix.value_or(u""));
+      const std::u16string commentPrefix = element.commentLinePrefix.value_or(u"");
       log.CreateLogLine(LogLevel::Info) << "Loading field word list file " << path;
       logFileReport(log, path);
+      checkCharEncodingText(element);
       if (!element.fieldName) throw std::invalid_argument("Word list file definition must name its field");
       const FieldPtr field = sink.createField(*element.fieldName, {.isWordListField = true});
       const bool loaded = mode == LoadMode::kCheckOnly

@@ -228,7 +228,7 @@ void SqliteCreator::addField(FieldPtr field) {
   insert += ',';
   insert += flag(f.isRanged());
   insert += ',';
-  insert += std::to_string(static_cast<int>(static_cast<signed char>(f.rangeDelimiter())));
+  insert += std::to_string(static_cast<int>(f.rangeDelimiter()));  // the code unit value, 0 for none
   for (bool value : {f.isQueryField(), f.isNormalizeField(), f.isOutputOnlyField(), f.isCaseSensitive(),
                      a.allowLeadingAlphaNoise, a.allowMissingTrailingAlpha, a.allowTrailingAlphaNoise,
                      a.allowTrailingDashNoise, a.allowTrailingSlashNoise, a.allowTransposedAlpha}) {

@@ -167,6 +167,9 @@ TEST(DefinitionReader, EveryAttributeOfEveryElement) {
       {"allowTransposedAlpha", house.allowTransposedAlpha, true},
       {"allowTransposedAlpha by the schema's default", unit.allowTransposedAlpha, false},
       {"isQueryField of a RangedField", house.isQueryField, std::nullopt},
+      {"allowShortLines", fixed.allowShortLines, true},
+      {"allowShortLines by the schema's default", fixedAliases.allowShortLines, false},
+      {"allowShortLines of a delimited file", delimited.allowShortLines, std::nullopt},
   };
   for (const auto& f : flags) EXPECT_EQ(f.actual.value, f.expected) << f.attribute;
 }
@@ -234,23 +237,47 @@ TEST(ElementAttributes, ConversionsAndTheirMessages) {
                  {u"12 ", std::nullopt}, {u"", std::nullopt},  {std::nullopt, std::nullopt}};
   for (const auto& n : numbers) EXPECT_EQ(numberAttribute(n.text).value, n.value);
 
+  // The messages start with the fixed text and go on with the value, the element (when the caller
+  // names one) and the choices.
   EXPECT_EQ(exceptionMessageOf([] { Kavo::requireBool(boolAttribute(std::nullopt), "isQueryField"); }),
             "Attribute isQueryField does not exist");
+  EXPECT_EQ(exceptionMessageOf([] { Kavo::requireBool(boolAttribute(std::nullopt), "isQueryField", "Field ZIP"); }),
+            "Attribute isQueryField does not exist in Field ZIP");
   EXPECT_THROW(Kavo::requireBool(boolAttribute(u"1"), "isQueryField"), Vessik::XmlParseError);
-  EXPECT_EQ(exceptionMessageOf([] { Kavo::requireBool(boolAttribute(u"1"), "isQueryField"); }),
-            "Invalid Boolean value for attribute isQueryField");
+  EXPECT_EQ(exceptionMessageOf([] { Kavo::requireBool(boolAttribute(u"yes"), "isQueryField", "Field STREET"); }),
+            "Invalid Boolean value for attribute isQueryField \"yes\" in Field STREET (use true or false)");
   EXPECT_TRUE(Kavo::requireBool(boolAttribute(u"tRuE"), "isQueryField"));
   EXPECT_EQ(exceptionMessageOf([] { Kavo::requireNumber(numberAttribute(std::nullopt), "endCol"); }),
             "Attribute endCol does not exist");
-  EXPECT_EQ(exceptionMessageOf([] { Kavo::requireNumber(numberAttribute(u"5x"), "endCol"); }),
-            "Invalid unsigned integer value for attribute endCol");
+  EXPECT_THROW(Kavo::requireNumber(numberAttribute(u"5x"), "endCol"), Vessik::XmlParseError);
+  EXPECT_EQ(exceptionMessageOf([] { Kavo::requireNumber(numberAttribute(u"1O"), "endCol"); }),
+            "Invalid unsigned integer value for attribute endCol \"1O\" (use a whole number from 0 to 4294967295)");
   EXPECT_EQ(Kavo::requireNumber(numberAttribute(u"5"), "endCol"), 5u);
+}
 
-  // One character means one byte of the narrow form: an accented letter is two.
-  EXPECT_EQ(Kavo::charAttribute(Text(u"|"), "fieldDelimiter"), '|');
-  EXPECT_EQ(Kavo::charAttributeUnit(Text(u"\x7f"), "fieldDelimiter"), u'\x7f');
-  for (const Text& bad : {Text(u"\u00e9"), Text(u""), Text(u"ab"), Text()}) {
-    EXPECT_EQ(exceptionMessageOf([&] { Kavo::charAttribute(bad, "tableDelimiter"); }),
-              "Invalid size for char attribute tableDelimiter");
+TEST(DefinitionReader, OneCharacterAttributesTakeAnyCharacterOfTheBasicPlane) {
+  for (const char16_t c : {u'|', u'\x7f', u'\u00a6', u'\u00a7', u'\u00e9', u'\u3001', u'\uff1f'})
+    EXPECT_EQ(Kavo::charAttribute(Text(std::u16string(1, c)), "fieldDelimiter"), c);
+  const struct {
+    Text text;
+    std::string message;
+  } cases[] = {
+      {u"||", "Invalid size for char attribute fieldDelimiter \"||\" in DelimitedAddressFile us.csv (use exactly "
+              "one character)"},
+      {u"", "Invalid size for char attribute fieldDelimiter \"\" in DelimitedAddressFile us.csv (use exactly one "
+            "character)"},
+      {std::nullopt, "Invalid size for char attribute fieldDelimiter in DelimitedAddressFile us.csv (use exactly one "
+                     "character)"},
+      // U+20B9F: one character, but two code units.
+      {u"\U00020B9F", "Invalid size for char attribute fieldDelimiter \"\U00020B9F\" in DelimitedAddressFile us.csv "
+                      "(use one character from U+0000 to U+FFFF; this one is above U+FFFF)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(Kavo::charAttribute(c.text, "fieldDelimiter", "DelimitedAddressFile us.csv"), std::invalid_argument);
+    EXPECT_EQ(exceptionMessageOf([&] { Kavo::charAttribute(c.text, "fieldDelimiter", "DelimitedAddressFile us.csv"); }),
+              c.message);
   }
+  EXPECT_EQ(Kavo::describeChar(u'\u00a7'), "\"\u00a7\"");
+  EXPECT_EQ(Kavo::describeChar(u'\x7f'), "U+007F");
+  EXPECT_EQ(Kavo::describeChar(u'\a'), "U+0007");
 }

@@ -103,10 +103,18 @@ TEST(DirectoryDefinition, WrongRootIsRefusedBeforeAnythingElse) {
 }
 
 TEST(DirectoryDefinition, InvalidExpirationDateIsRefusedBeforeTheProgressLine) {
-  KavoTest::CaptureLog cap;
-  EXPECT_EQ(loadError(definitionDocument("name=\"N\" expirationDate=\"2024/01/05\""), cap),
-            "Invalid date format, expecting yyyy-mm-dd");
-  EXPECT_TRUE(cap.messages().empty());
+  // The message goes on with the text to fix.
+  const struct {
+    std::string date, message;
+  } cases[] = {
+      {"2024/01/05", "Invalid date format, expecting yyyy-mm-dd (\"2024/01/05\" in attribute expirationDate)"},
+      {"2024-xx-05", "Invalid date format, bad lexical cast (\"2024-xx-05\" in attribute expirationDate)"},
+  };
+  for (const auto& c : cases) {
+    KavoTest::CaptureLog cap;
+    EXPECT_EQ(loadError(definitionDocument("name=\"N\" expirationDate=\"" + c.date + "\""), cap), c.message);
+    EXPECT_TRUE(cap.messages().empty());
+  }
 }
 
 TEST(DirectoryDefinition, ParseDate) {

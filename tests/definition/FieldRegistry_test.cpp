@@ -40,6 +40,10 @@ TEST(FieldRegistry, PropertyRulesAndDelimiterChecks) {
       {{.isOutputOnlyField = true, .isCaseSensitive = true}, ""},
       {{.isQueryField = true, .isCaseSensitive = true}, ""},
       {{.isRanged = true, .rangeDelimiter = '/'}, ""},
+      {{.isRanged = true, .rangeDelimiter = u'\u3001'}, ""},
+      // A character whose low byte is a pipe or a comma is neither.
+      {{.isRanged = true, .rangeDelimiter = u'\u017c'}, ""},
+      {{.isRanged = true, .rangeDelimiter = u'\u012c'}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(errorOf(c.props), c.message);
 }

@@ -65,6 +65,8 @@ TEST(DbRecord, ValueText) {
   house.setId(0);
   Field slash("UNIT", {.isRanged = true, .rangeDelimiter = '/'});
   slash.setId(1);
+  Field accent("LOT", {.isRanged = true, .rangeDelimiter = u'\u00e9'});
+  accent.setId(1);
   Field output("ID", {.isOutputOnlyField = true});
 
   DbRecord r(2, 2);
@@ -74,6 +76,7 @@ TEST(DbRecord, ValueText) {
   EXPECT_EQ(r.getValueText(value), u"AUSTIN");
   EXPECT_EQ(r.getValueText(house), u"100-198 [E]");
   EXPECT_EQ(r.getValueText(slash), u"1/99 [O]");
+  EXPECT_EQ(r.getValueText(accent), u"1\u00e999 [O]");  // the real delimiter, not its low byte
   r.rangedValues[0].upperBound.clear();
   EXPECT_EQ(r.getValueText(house), u"");
   r.rangedValues[0].text = u"12A";

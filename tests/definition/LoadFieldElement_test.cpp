@@ -106,14 +106,15 @@ TEST(LoadFieldElement, ElementAndAttributeErrors) {
     std::string message;
     bool laterToo = true;  // also the error when a later address file declares it
   } cases[] = {
-      {validated[0], "Invalid size for char attribute rangeDelimiter"},
-      {validated[1], "Invalid size for char attribute rangeDelimiter"},
+      {validated[0], "Invalid size for char attribute rangeDelimiter \"--\" in RangedField A (use exactly one character)"},
+      {validated[1], "Invalid size for char attribute rangeDelimiter \"\" in RangedField B (use exactly one character)"},
       {validated[2], "Cannot use pipe symbol '|' as range delimiter", false},
-      {validated[3], "Invalid Boolean value for attribute isQueryField"},
-      {validated[4], "Attribute isCaseSensitive does not exist"},
-      {validated[5], "Invalid Boolean value for attribute allowLeadingAlphaNoise"},
+      {validated[3], "Invalid Boolean value for attribute isQueryField \"yes\" in Field D (use true or false)"},
+      {validated[4], "Attribute isCaseSensitive does not exist in Field E"},
+      {validated[5], "Invalid Boolean value for attribute allowLeadingAlphaNoise \"1\" in RangedField F (use true or "
+                     "false)"},
       {unvalidated[0], "Invalid element \"Other\", expecting Field or RangedField"},
-      {unvalidated[1], "Attribute allowLeadingAlphaNoise does not exist"},
+      {unvalidated[1], "Attribute allowLeadingAlphaNoise does not exist in RangedField H"},
   };
   for (const Case& c : cases) {
     FieldRegistry registry;

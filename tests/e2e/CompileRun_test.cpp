@@ -195,7 +195,8 @@ TEST_F(CityRun, BadDefinitionLeavesEveryFileAlone) {
   def.replace(def.find("version=\"7\""), 11, "version=\"7\" expirationDate=\"2027/01/05\"");
   writeFile(path("city.xml"), def);
   ASSERT_EQ(compile().exitCode, 1);
-  EXPECT_EQ(logMessages().back(), "E Fatal error: Invalid date format, expecting yyyy-mm-dd");
+  EXPECT_EQ(logMessages().back(),
+            "E Fatal error: Invalid date format, expecting yyyy-mm-dd (\"2027/01/05\" in attribute expirationDate)");
   EXPECT_EQ(readFile(path("city.kavo")), "previous");
   EXPECT_FALSE(fs::exists(path("city_old.kavo")));
 }

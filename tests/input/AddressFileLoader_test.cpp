@@ -521,13 +521,15 @@ TEST(AddressFileLoader, FieldPlacementErrors) {
        "E Fixed-width field \"S\" is invalid: Beginning column number cannot be greater than ending column number"},
       {true, query + "beginCol=\"3\">S</Field>", "E Fixed-width field \"S\" is invalid: Attribute endCol does not exist"},
       {false, query + "position=\"x\">S</Field>",
-       "E Delimited field \"S\" is invalid: Invalid unsigned integer value for attribute position"},
+       "E Delimited field \"S\" is invalid: Invalid unsigned integer value for attribute position \"x\" (use a whole "
+       "number from 0 to 4294967295)"},
       {false, ranged + "position=\"1\" rangeTypePosition=\"2\" rangeTypeCharEven=\"E\" rangeTypeCharOdd=\"E\" "
                        "rangeTypeCharBoth=\"B\">H</RangedField>",
        "E Delimited field \"H\" is invalid: Cannot specify duplicate range type char"},
       {false, ranged + "position=\"1\" rangeTypePosition=\"2\" rangeTypeCharEven=\"EV\" rangeTypeCharOdd=\"O\" "
                        "rangeTypeCharBoth=\"B\">H</RangedField>",
-       "E Delimited field \"H\" is invalid: Invalid size for char attribute rangeTypeCharEven"},
+       "E Delimited field \"H\" is invalid: Invalid size for char attribute rangeTypeCharEven \"EV\" (use exactly one "
+       "character)"},
   };
   for (const Case& c : cases) {
     KavoTest::ScratchFolder dir;
@@ -556,11 +558,13 @@ TEST(AddressFileLoader, FileLevelErrors) {
       {"fileName=\"none.txt\" charEncoding=\"UTF-8\" fieldDelimiter=\"|\"", "",
        {"I Loading delimited address file @", "E Error loading @: File does not exist"}},
       {"fileName=\"a.txt\" charEncoding=\"utf-8\" fieldDelimiter=\"|\"", "a|b\n",
-       {"E Error loading @: Invalid character encoding type string"}},
+       {"E Error loading @: Invalid character encoding type string \"utf-8\" in DelimitedAddressFile a.txt (use "
+        "Windows-1252, UTF-8, UTF-16LE, UTF-16BE or Autodetect)"}},
       {"fileName=\"a.txt\" charEncoding=\"UTF-8\" fieldDelimiter=\"&#127;\"", "a|b\n",
-       {"E Error loading @: Invalid field delimiter for address file @"}},
+       {"E Error loading @: Invalid field delimiter for address file @ (U+007F is neither printable nor a tab)"}},
       {"fileName=\"a.txt\" charEncoding=\"UTF-8\" fieldDelimiter=\"||\"", "a|b\n",
-       {"E Error loading @: Invalid size for char attribute fieldDelimiter"}},
+       {"E Error loading @: Invalid size for char attribute fieldDelimiter \"||\" in DelimitedAddressFile a.txt (use "
+        "exactly one character)"}},
       {"fileName=\"a.txt\" charEncoding=\"UTF-8\" fieldDelimiter=\"|\"", "only\n",
        {"W Line 1 ignored: Cannot read C - Position is greater than number of columns",
         "E No address records were read from 1 line", "E Cannot load address file"}},

@@ -226,13 +226,15 @@ TEST(AliasFileLoader, DefinitionErrors) {
       {open + "<Field aliasListDelimiter=\"|\">STREET</Field>" + close,
        {"E Error loading @: Table delimiter cannot be the same as alias list delimiter"}},
       {open + "<Field aliasListDelimiter=\";;\">STREET</Field>" + close,
-       {"E Error loading @: Invalid size for char attribute aliasListDelimiter"}},
+       {"E Error loading @: Invalid size for char attribute aliasListDelimiter \";;\" in Field STREET (use exactly "
+        "one character)"}},
       {"<DelimitedAliasFile fileName=\"a.txt\" charEncoding=\"UTF-8\" tableDelimiter=\"\"><Field>STREET</Field>" +
            close,
-       {"E Error loading @: Invalid size for char attribute tableDelimiter"}},
+       {"E Error loading @: Invalid size for char attribute tableDelimiter \"\" in DelimitedAliasFile a.txt (use "
+        "exactly one character)"}},
       {"<FixedWidthAliasFile fileName=\"a.txt\" charEncoding=\"UTF-8\" canonicalBeginCol=\"1\" canonicalEndCol=\"4\" "
        "aliasBeginCol=\"5\"><Field>STREET</Field></FixedWidthAliasFile>",
-       {"E Error loading @: Attribute aliasEndCol does not exist"}},
+       {"E Error loading @: Attribute aliasEndCol does not exist in FixedWidthAliasFile a.txt"}},
       {"<FixedWidthAliasFile fileName=\"a.txt\" charEncoding=\"UTF-8\" canonicalBeginCol=\"0\" canonicalEndCol=\"4\" "
        "aliasBeginCol=\"5\" aliasEndCol=\"9\"><Field>STREET</Field></FixedWidthAliasFile>",
        {"E Error loading @: 0 is not a valid column number"}},

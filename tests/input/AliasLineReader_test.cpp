@@ -45,8 +45,12 @@ TEST(AliasLineReader, DelimitedConstructionChecks) {
   EXPECT_EQ(exceptionMessageOf([&] { DelimitedAliasLineReader(field(), ';', '\t'); }), "");
   EXPECT_EQ(exceptionMessageOf([&] { DelimitedAliasLineReader(field(), 0, '\x7f'); }),
             "Table delimiter must be a printable or tab character");
-  EXPECT_EQ(exceptionMessageOf([&] { DelimitedAliasLineReader(field(), 0, '\xe9'); }),
+  EXPECT_EQ(exceptionMessageOf([&] { DelimitedAliasLineReader(field(), 0, u'\u0080'); }),
             "Table delimiter must be a printable or tab character");
+  // Any printable character of the data's script will do.
+  EXPECT_EQ(exceptionMessageOf([&] { DelimitedAliasLineReader(field(), u'\u3001', u'\u00a7'); }), "");
+  EXPECT_EQ(exceptionMessageOf([&] { DelimitedAliasLineReader(field(), u'\u00e9', u'\u00e9'); }),
+            "Table delimiter cannot be the same as alias list delimiter");
   EXPECT_EQ(exceptionMessageOf([&] { DelimitedAliasLineReader(field(), ';', ';'); }),
             "Table delimiter cannot be the same as alias list delimiter");
 }
@@ -77,6 +81,26 @@ TEST(AliasLineReader, FixedLines) {
   // Alias part starting inside the canonical columns: the canonical end is checked last.
   FixedAliasLineReader overlap(field(), 0, 1, 8, 3, 10);
   EXPECT_EQ(parse(overlap, u"mainst"), "Value of canonicalEndCol is greater than line length");
+}
+
+TEST(AliasLineReader, FixedShortLinesReadAsBlanksWhenAllowed) {
+  // Canonical value in columns 1-8, alias part in 9-16; lines whose trailing blanks were stripped.
+  FixedAliasLineReader strict(field(), 0, 1, 8, 9, 16);
+  FixedAliasLineReader lenient(field(), 0, 1, 8, 9, 16, true);
+  FixedAliasLineReader overlap(field(), 0, 1, 8, 3, 10, true);
+  struct Case {
+    const AliasLineReader* reader;
+    const char16_t* line;
+    const char* expected;
+  } cases[] = {
+      {&lenient, u"main    mn", "MAIN=MN"},
+      {&lenient, u"main", "Alias value cannot be empty"},          // the alias part is blank
+      {&lenient, u"", "Canonical value cannot be empty"},          // so is the canonical value
+      {&overlap, u"mainst", "MAINST=INST"},                        // canonical columns cut at the end
+      {&strict, u"main", "Value of aliasBeginCol is greater than line length"},
+      {&strict, u"", "Value of canonicalBeginCol is greater than line length"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(*c.reader, c.line), c.expected) << toNarrow(c.line);
 }
 
 TEST(AliasLineReader, DelimitedLines) {

@@ -16,7 +16,7 @@ FieldPtr valueField(bool caseSensitive = false, bool outputOnly = false) {
   return std::make_shared<Field>("F",
                                  FieldProperties{.isOutputOnlyField = outputOnly, .isCaseSensitive = caseSensitive});
 }
-FieldPtr rangedField(char delimiter) {
+FieldPtr rangedField(char16_t delimiter) {
   return std::make_shared<Field>("R", FieldProperties{.isRanged = true, .rangeDelimiter = delimiter});
 }
 
@@ -127,6 +127,27 @@ TEST(CadFieldReader, RangedValueSplitAtDelimiter) {
     EXPECT_EQ(v.rangeType, RangeType::Both);
     EXPECT_TRUE(v.text.empty());
     EXPECT_EQ(refusal(reader, &type), v.lowerBound.empty() ? "" : "\"Z\" is not a valid range type");
+  }
+}
+
+TEST(CadFieldReader, RangedValueSplitsAtAnyDelimiterCharacter) {
+  struct Case {
+    char16_t delimiter;
+    const char16_t* column;
+    const char16_t* lower;
+    const char16_t* upper;
+  } cases[] = {
+      {u'\u3001', u"100\u3001198", u"100", u"198"},
+      {u'\u00e9', u"100\u00e9198", u"100", u"198"},  // the value folds to 100\u00c9198, so does the delimiter
+      {u'\u00e9', u"100\u00c9198", u"100", u"198"},
+      {u'\u017c', u"100|198", u"100|198", u"100|198"},  // only the whole code unit counts, not its low byte
+  };
+  for (const Case& c : cases) {
+    auto line = std::make_shared<DelimitedCadLineReader>(u'\t');
+    (void)line->setLine(c.column);
+    const RangedValue v = rangedOf(DelimitedCadFieldReader(rangedField(c.delimiter), line, 1));
+    EXPECT_EQ(v.lowerBound, c.lower) << toNarrow(c.column);
+    EXPECT_EQ(v.upperBound, c.upper) << toNarrow(c.column);
   }
 }
 

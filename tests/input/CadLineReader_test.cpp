@@ -70,8 +70,27 @@ TEST(FixedCadLineReader, GetColumns) {
   EXPECT_EQ(columnsOf(reader, 10, 12, true), u"<Value of beginCol is greater than line length>");
 }
 
+TEST(FixedCadLineReader, ShortLinesReadAsBlanksWhenAllowed) {
+  Kavo::FixedCadLineReader reader(true);
+  (void)reader.setLine(u"12345 MAIN");  // trailing blanks stripped by an editor
+  const FixedCase cases[] = {
+      {1, 5, true, u"12345", nullptr},
+      {6, 15, true, u"MAIN", nullptr},  // cut at the line's end, then trimmed
+      {8, 20, true, u"AIN", nullptr},
+      {11, 15, true, u"", nullptr},     // starts beyond the end
+      {40, 40, true, u"", nullptr},
+      {0, 3, true, nullptr, "0 is not a valid column number"},
+      {5, 4, true, nullptr, "Value of beginCol cannot be greater than endCol"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.begin << "-" << c.end);
+    EXPECT_EQ(columnsOf(reader, c.begin, c.end, c.collapse),
+              c.value ? std::u16string(c.value) : u"<" + Kavo::toWide(c.error) + u">");
+  }
+}
+
 struct SplitCase {
-  char delimiter;
+  char16_t delimiter;
   std::u16string line;
   std::vector<std::u16string> columns;
 };
@@ -87,14 +106,15 @@ TEST(DelimitedCadLineReader, Splits) {
       {'\t', u"\ta\t\t", {u"", u"a", u"", u""}},
       {' ', u"  ", {u"", u"", u""}},
       {'|', u"", {u""}},
-      {'\xA7', u"a\u00A7b", {u"a", u"b"}},                       // an 8-bit delimiter compares as unsigned
+      {u'\u00A7', u"a\u00A7b", {u"a", u"b"}},                    // any one code unit
+      {u'\u3001', u"\u6771\u3001\u4eac\u3001", {u"\u6771", u"\u4eac", u""}},
   };
   for (const auto& c : cases) {
     Kavo::DelimitedCadLineReader reader(c.delimiter);
     const Kavo::LineCheck check = reader.setLine(c.line);
     EXPECT_EQ(check.refusal, nullptr);
     EXPECT_EQ(check.warning, nullptr);
-    EXPECT_EQ(columnsOf(reader), c.columns) << "delimiter " << c.delimiter;
+    EXPECT_EQ(columnsOf(reader), c.columns) << "delimiter " << static_cast<int>(c.delimiter);
     EXPECT_EQ(reader.expectedColumnCount(), c.columns.size());
   }
 }

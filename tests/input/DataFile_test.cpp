@@ -22,6 +22,31 @@ TEST(DataFile, PathResolvesAgainstDefinitionFolder) {
   EXPECT_EQ(dataFilePath(u"", "addr.txt"), u"addr.txt");
   EXPECT_EQ(dataFilePath(u"/", "addr.txt"), u"/addr.txt");
   EXPECT_EQ(dataFilePath(u"/d", "stra\xc3\x9f" "e.txt"), u"/d/stra\u00dfe.txt");
+  // Definitions written on Windows separate folders with backslashes.
+  EXPECT_EQ(dataFilePath(u"/data/defs", "sub\\addr.txt"), u"/data/defs/sub/addr.txt");
+  EXPECT_EQ(dataFilePath(u"/data/defs", "..\\x\\addr.txt"), u"/data/defs/../x/addr.txt");
+  EXPECT_EQ(dataFilePath(u"/data/defs", "\\abs\\addr.txt"), u"/abs/addr.txt");
+}
+
+TEST(DataFile, EncodingTextIsCheckedWithTheElementNamed) {
+  DataFileElement element;
+  element.tag = u"DelimitedAddressFile";
+  element.fileName = "us.csv";
+  for (const char* good : {"Windows-1252", "UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE", "Autodetect"}) {
+    element.charEncoding = good;
+    EXPECT_NO_THROW(checkCharEncodingText(element)) << good;
+  }
+  for (const char* bad : {"UTF8", "utf-8", "autodetect", ""}) {
+    element.charEncoding = bad;
+    try {
+      checkCharEncodingText(element);
+      ADD_FAILURE() << bad;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), "Invalid character encoding type string \"" + std::string(bad) +
+                                           "\" in DelimitedAddressFile us.csv (use Windows-1252, UTF-8, UTF-16LE, "
+                                           "UTF-16BE or Autodetect)");
+    }
+  }
 }
 
 TEST(DataFile, FileReport) {
@@ -54,13 +79,15 @@ TEST(DataFile, FileReport) {
   }
 }
 
-TEST(DataFile, CommentLinesAndPrefixWidening) {
+TEST(DataFile, CommentLines) {
   EXPECT_TRUE(isCommentLine(u";;x", u";;"));
   EXPECT_TRUE(isCommentLine(u";;", u";;"));
   EXPECT_FALSE(isCommentLine(u";", u";;"));
   EXPECT_FALSE(isCommentLine(u" ;;", u";;"));
   EXPECT_FALSE(isCommentLine(u"anything", u""));
-  EXPECT_EQ(widenSingleByte(u"#\u00e9\u20ac"), u"#\u00e9?");
+  // Any prefix is compared as written, so a "?" line is data under a prefix "？" (U+FF1F).
+  EXPECT_TRUE(isCommentLine(u"\uff1fnote", u"\uff1f"));
+  EXPECT_FALSE(isCommentLine(u"?note", u"\uff1f"));
 }
 
 }  // namespace

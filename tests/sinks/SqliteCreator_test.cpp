@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 enum class Kind { Query, Normalize, Value, OutputOnly, WordList, Ranged };
 
-FieldPtr addField(Kavo::DbCreator& sink, const std::string& name, Kind kind, char delimiter = 0,
+FieldPtr addField(Kavo::DbCreator& sink, const std::string& name, Kind kind, char16_t delimiter = 0,
                   bool caseSensitive = false, Kavo::AllowFlags allow = {}) {
   return sink.createField(name, {.isRanged = kind == Kind::Ranged,
                                  .rangeDelimiter = delimiter,
@@ -388,6 +388,7 @@ TEST_F(SqliteCreatorTest, FieldNamesWithSqlTextAreStoredAsTheyAre) {
     auto v = addField(*sink, value, Kind::Value);
     auto r = addField(*sink, ranged, Kind::Ranged, ';');
     addField(*sink, output, Kind::OutputOnly);
+    addField(*sink, "LOT", Kind::Ranged, u'\u00e9');  // stored as its code unit value
     addRecord(*sink, {{{query, u"A'B"}, {value, u"\"V\""}}, {{ranged, {u"", u"1", u"2", RangeType::Both}}},
                       {{output, u"O"}}});
     q->updateStatistics(u"A'B");
@@ -405,7 +406,7 @@ TEST_F(SqliteCreatorTest, FieldNamesWithSqlTextAreStoredAsTheyAre) {
   EXPECT_EQ(rows("SELECT Decompiler FROM Password"), (std::vector<Row>{{"secret"}}));
   EXPECT_EQ(rows("SELECT Name,RangeDelimiter,MaxLength FROM FieldProps ORDER BY rowid"),
             (std::vector<Row>{{query, "0", "3"}, {value, "0", "0"}, {ranged, "59", "0"}, {output, "0", "0"},
-                              {words, "0", "NULL"}}));
+                              {"LOT", "233", "0"}, {words, "0", "NULL"}}));
   EXPECT_EQ(rows("SELECT " + quoteIdentifier(query) + " FROM AddressRecords1"), (std::vector<Row>{{"A'B"}}));
   EXPECT_EQ(rows("SELECT " + quoteIdentifier(value) + "," + quoteIdentifier(ranged + "_LowerBound") + "," +
                  quoteIdentifier(ranged + "_RangeType") + "," + quoteIdentifier(output) + " FROM AddressRecords2"),
