@@ -47,9 +47,10 @@ bool loadWordListFiles(const DefinitionModel& definition, DbCreator& sink, std::
       const std::u16string commentPrefix = element.commentLinePrefix.value_or(u"");
       log.CreateLogLine(LogLevel::Info) << "Loading field word list file " << path;
       logFileReport(log, path);
-      checkCharEncodingText(element);
       if (!element.fieldName) throw std::invalid_argument("Word list file definition must name its field");
       const FieldPtr field = sink.createField(*element.fieldName, {.isWordListField = true});
+      // The encoding is read when the file is opened, after the field was created.
+      checkCharEncodingText(element);
       const bool loaded = mode == LoadMode::kCheckOnly
                               ? checkDataFile(log, path, element.charEncoding)
                               : readWordListFile(log, path, commentPrefix, element.charEncoding, field, recordLimit,
