@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   } files[] = {
       {"Windows-1252", "Windows-1252", latin},
       {"UTF-8", "UTF-8", utf8},
+      {"UTF-8 as 1252", "Windows-1252", utf8},  // read by mistake: the decoder watches every sequence
       {"UTF-16LE", "UTF-16LE", encode(wide, false)},
       {"UTF-16BE", "UTF-16BE", encode(wide, true)},
   };

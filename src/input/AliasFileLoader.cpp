@@ -38,9 +38,7 @@ bool readAliasFile(Log& log, const std::u16string& path, const std::u16string& c
     if (known) {
       for (const std::u16string& alias : parsed.aliases) field->updateStatistics(alias);
     } else {
-      log.CreateLogLine(LogLevel::Warning) << "Aliases on line " << lines.lineNumber() << " ignored: \""
-                                           << parsed.canonical << "\" does not exist as value for field "
-                                           << field->name();
+      lines.reportAliasesIgnored(parsed.canonical, field->name());
     }
   }
   if (lines.failed()) return false;

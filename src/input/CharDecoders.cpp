@@ -50,31 +50,91 @@ std::exception_ptr invalidUtf8() { return std::make_exception_ptr(std::invalid_a
 
 char16_t Windows1252Decoder::toUnit(unsigned char byte) { return kWindows1252.unit[byte]; }
 
-DecodeResult Windows1252Decoder::decode(const unsigned char* in, std::size_t size, bool, char16_t* out) const {
-  DecodeResult r;
-  std::size_t i = 0;
+inline void Windows1252Decoder::Utf8Watch::see(unsigned char b) {
+  if (invalid) return;
+  if (need > 0) {
+    if (b < lo || b > hi) {
+      invalid = true;
+      return;
+    }
+    lo = 0x80;
+    hi = 0xBF;
+    if (--need == 0) valid = true;
+    return;
+  }
+  if (b < 0xC2 || b > 0xF4) {  // a continuation byte, an overlong lead, or beyond U+10FFFF
+    invalid = true;
+  } else if (b < 0xE0) {
+    need = 1;
+  } else if (b < 0xF0) {
+    need = 2;
+    if (b == 0xE0) lo = 0xA0;       // overlong
+    else if (b == 0xED) hi = 0x9F;  // surrogates
+  } else {
+    need = 3;
+    if (b == 0xF0) lo = 0x90;       // overlong
+    else if (b == 0xF4) hi = 0x8F;  // above U+10FFFF
+  }
+}
+
+namespace {
+
+// Decodes in[i, size) as Windows-1252 into out; returns the index of the first byte without a
+// character, or size.
+std::size_t decodeWindows1252(const unsigned char* in, std::size_t size, std::size_t i, char16_t* out) {
   while (i < size) {
     i = copyAscii(in, size, i, out);
     for (std::size_t stop = i + 8 < size ? i + 8 : size; i < stop; ++i) {
       const char16_t u = kWindows1252.unit[in[i]];
-      if (u == kNoChar) {
-        static const char hex[] = "0123456789abcdef";
-        std::string message = "The character 0x";
-        message += hex[in[i] >> 4];
-        message += hex[in[i] & 0xF];
-        message += " is invalid for code page Windows-1252";
-        r.error = std::make_exception_ptr(std::out_of_range(message));
-        r.consumed = r.written = i;
-        return r;
-      }
+      if (u == kNoChar) return i;
       out[i] = u;
     }
   }
-  r.consumed = r.written = size;
+  return size;
+}
+
+}  // namespace
+
+DecodeResult Windows1252Decoder::decode(const unsigned char* in, std::size_t size, bool last, char16_t* out) {
+  DecodeResult r;
+  std::size_t i = 0;
+  if (!utf8_.invalid) {
+    // Decode while watching, until the bytes prove not to be UTF-8; then without.
+    Utf8Watch watch = utf8_;  // a local copy stays in registers
+    bool stopped = false;     // at a byte without a character
+    while (i < size && !watch.invalid && !stopped) {
+      // The watch sees no ASCII byte unless a sequence still needs bytes.
+      if (watch.need == 0) i = copyAscii(in, size, i, out);
+      for (std::size_t stop = i + 8 < size ? i + 8 : size; i < stop; ++i) {
+        const unsigned char b = in[i];
+        if (b >= 0x80 || watch.need > 0) watch.see(b);
+        const char16_t u = kWindows1252.unit[b];
+        if (u == kNoChar) {
+          // Decoding ends here: a sequence that is valid so far counts as UTF-8.
+          if (watch.need > 0 && !watch.invalid) watch.valid = true;
+          stopped = true;
+          break;
+        }
+        out[i] = u;
+      }
+    }
+    if (last && !stopped && i == size && watch.need > 0) watch.invalid = true;
+    utf8_ = watch;
+  }
+  i = decodeWindows1252(in, size, i, out);
+  if (i < size) {
+    static const char hex[] = "0123456789abcdef";
+    std::string message = "The character 0x";
+    message += hex[in[i] >> 4];
+    message += hex[in[i] & 0xF];
+    message += " is invalid for code page Windows-1252";
+    r.error = std::make_exception_ptr(std::out_of_range(message));
+  }
+  r.consumed = r.written = i;
   return r;
 }
 
-DecodeResult Utf8Decoder::decode(const unsigned char* in, std::size_t size, bool last, char16_t* out) const {
+DecodeResult Utf8Decoder::decode(const unsigned char* in, std::size_t size, bool last, char16_t* out) {
   DecodeResult r;
   std::size_t i = 0, o = 0;
   while (i < size) {
@@ -145,7 +205,7 @@ DecodeResult Utf8Decoder::decode(const unsigned char* in, std::size_t size, bool
   return r;
 }
 
-DecodeResult Utf16Decoder::decode(const unsigned char* in, std::size_t size, bool last, char16_t* out) const {
+DecodeResult Utf16Decoder::decode(const unsigned char* in, std::size_t size, bool last, char16_t* out) {
   DecodeResult r;
   const std::size_t units = size / 2;
   const int first = bigEndian_ ? 8 : 0, second = bigEndian_ ? 0 : 8;

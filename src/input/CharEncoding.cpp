@@ -57,4 +57,21 @@ CharEncoding detectCharEncoding(const unsigned char* first, std::size_t fileSize
   throw failed;
 }
 
+CharEncoding guessBomlessUtf16(const unsigned char* first, std::size_t size) {
+  const std::size_t units = size / 2;
+  if (units < 2) return CharEncoding::Unknown;
+  bool evenZero = true, oddZero = true;  // every even / odd byte is zero
+  bool evenSet = true, oddSet = true;    // no even / odd byte is zero
+  for (std::size_t k = 0; k < units; ++k) {
+    const bool even = first[2 * k] == 0, odd = first[2 * k + 1] == 0;
+    evenZero &= even;
+    evenSet &= !even;
+    oddZero &= odd;
+    oddSet &= !odd;
+  }
+  if (oddZero && evenSet) return CharEncoding::Utf16Le;
+  if (evenZero && oddSet) return CharEncoding::Utf16Be;
+  return CharEncoding::Unknown;
+}
+
 }  // namespace Kavo

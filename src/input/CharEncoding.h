@@ -33,4 +33,10 @@ std::string charEncodingDisplayName(CharEncoding value);
 // for UTF-8 without a byte order mark.
 CharEncoding detectCharEncoding(const unsigned char* first, std::size_t fileSize);
 
+// Whether the first `size` bytes of a file look like UTF-16 without a byte order mark: at least
+// two units, every second byte zero and none of the others (text of the Latin-1 range, such as
+// ASCII digits and letters). Utf16Le when the zeros are the odd bytes, Utf16Be when they are the
+// even ones, Unknown otherwise.
+CharEncoding guessBomlessUtf16(const unsigned char* first, std::size_t size);
+
 }  // namespace Kavo

@@ -13,6 +13,14 @@ DataFileLines::DataFileLines(Log& log, LineForm form, std::u16string_view commen
       logReporter_(log),
       reporter_(reporter ? reporter : &logReporter_) {}
 
+DataFileLines::~DataFileLines() {
+  try {
+    logFileNotes();
+  } catch (...) {
+    // A failing log must not end the program from a destructor.
+  }
+}
+
 bool openDataFile(Log& log, TextFileReader& reader, const std::u16string& path, std::string_view charEncoding) {
   if (!reader.open(path)) {
     log.CreateLogLine(LogLevel::Error) << "Cannot open " << path;
@@ -34,6 +42,7 @@ bool DataFileLines::open(const std::u16string& path, std::string_view charEncodi
   } catch (const std::exception& e) {
     log_.CreateLogLine(LogLevel::Error) << "Fatal error reading first line: " << e.what();
     failed_ = true;
+    logFileNotes();
     return false;
   }
   prepare(true);
@@ -63,20 +72,33 @@ bool DataFileLines::advance() {
     log_.CreateLogLine(LogLevel::Error) << "Fatal error reading line " << lineNumber_ + 1 << ": " << e.what();
     haveLine_ = false;
     failed_ = true;
+    logFileNotes();
     return false;
   }
   prepare(false);
   return haveLine_;
 }
 
-bool DataFileLines::logSummary(std::string_view what) const {
-  if (records_ > 0) {
+bool DataFileLines::logSummary(std::string_view what) {
+  const bool read = records_ > 0;
+  if (read)
     log_.CreateLogLine(LogLevel::Info) << "Read " << records_ << " " << what << " from " << lineNumber_ << " lines";
-    return true;
-  }
-  log_.CreateLogLine(LogLevel::Error) << "No " << what << " were read from " << lineNumber_ << " line"
-                                      << (lineNumber_ == 1 ? "" : "s");
-  return false;
+  else
+    log_.CreateLogLine(LogLevel::Error) << "No " << what << " were read from " << lineNumber_ << " line"
+                                        << (lineNumber_ == 1 ? "" : "s");
+  logFileNotes();
+  return read;
+}
+
+void DataFileLines::logFileNotes() {
+  if (notesLogged_ || !reader_.isOpen()) return;
+  notesLogged_ = true;
+  if (reader_.looksLikeUtf8())
+    log_.CreateLogLine(LogLevel::Warning) << reader_.path()
+                                          << " looks like UTF-8 without a byte-order mark but was read as "
+                                             "Windows-1252: set charEncoding=\"UTF-8\" if its non-ASCII "
+                                             "characters are wrong";
+  tally_.logSummary(log_, reader_.path(), dataLines_, hint_);
 }
 
 }  // namespace Kavo

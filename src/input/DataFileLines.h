@@ -4,7 +4,10 @@
 // kProgressInterval lines, skips blank and comment lines, stops at the record limit, and ends the
 // file at a read error with "Fatal error reading first line: ..." or "Fatal error reading line N:
 // ..." (Error). The loader reads each data line, counts the records it makes with countRecord,
-// reports the lines it ignores through reportIgnored and ends with logSummary:
+// reports the lines it ignores through reportIgnored and ends with logSummary. When the file is
+// done (after the closing line, the read error, or at the latest when the loop is destroyed) it
+// logs what the user should know about the whole file: a Warning when a file read as
+// Windows-1252 looks like UTF-8, then the summary of the ignored lines (IgnoredLineTally).
 //
 //   DataFileLines lines(log, LineForm::kTrimmed, commentPrefix, recordLimit);
 //   if (!lines.open(path, charEncoding)) return false;
@@ -55,6 +58,7 @@ class DataFileLines {
   // writes them to log (LogIgnoredLines).
   DataFileLines(Log& log, LineForm form, std::u16string_view commentPrefix, std::int32_t recordLimit,
                 IgnoredLineReporter* reporter = nullptr);
+  ~DataFileLines();
   DataFileLines(const DataFileLines&) = delete;
   DataFileLines& operator=(const DataFileLines&) = delete;
 
@@ -74,6 +78,7 @@ class DataFileLines {
       if (++lineNumber_ % kProgressInterval == 0) writeProgress(lineNumber_);
       if (!line_.empty() && !isCommentLine(line_, commentPrefix_)) {
         line = line_;
+        ++dataLines_;
         return true;
       }
     }
@@ -85,8 +90,19 @@ class DataFileLines {
   // The line last handed out is ignored: tells the reporter with its line number. field: the
   // field whose value was refused, or empty.
   void reportIgnored(std::string_view field, std::string_view reason) {
+    tally_.lineIgnored(lineNumber_, field, reason);
     reporter_->lineIgnored(lineNumber_, field, reason);
   }
+
+  // The aliases of the line last handed out are ignored: the sink knows no value canonical of
+  // field. Reported and counted in the summary like an ignored line.
+  void reportAliasesIgnored(std::u16string_view canonical, std::string_view field) {
+    tally_.aliasesIgnored(lineNumber_, field);
+    reporter_->aliasesIgnored(lineNumber_, canonical, field);
+  }
+
+  // Extra advice appended to a reason in the summary of the ignored lines (null: none).
+  void setReasonHint(ReasonHint hint) { hint_ = hint; }
 
   // Lines counted so far: the number of the line last handed out, or of the last line skipped.
   std::uint32_t lineNumber() const { return lineNumber_; }
@@ -95,14 +111,17 @@ class DataFileLines {
   bool failed() const { return failed_; }
 
   // The closing line: with records, Info "Read N <what> from M lines" and true; without, Error
-  // "No <what> were read from M line" (+ "s" unless M is 1) and false.
-  bool logSummary(std::string_view what) const;
+  // "No <what> were read from M line" (+ "s" unless M is 1) and false. The notes on the whole
+  // file follow it.
+  bool logSummary(std::string_view what);
 
  private:
   // Reads the following line into line_ and prepares it; false at the end or after a read error
   // (also every time after it).
   bool advance();
   void prepare(bool first);
+  // Once per file: the Warning of a file that looks like UTF-8, then the ignored-line summary.
+  void logFileNotes();
 
   Log& log_;
   LineForm form_;
@@ -116,8 +135,12 @@ class DataFileLines {
   bool haveLine_ = false;     // line_ holds a line not yet handed out or skipped
   bool handedOut_ = false;    // the current line was handed out or skipped: next reads on first
   bool failed_ = false;
+  bool notesLogged_ = false;
   std::uint32_t lineNumber_ = 0;
   std::uint32_t records_ = 0;
+  std::uint32_t dataLines_ = 0;  // lines handed out
+  IgnoredLineTally tally_;
+  ReasonHint hint_ = nullptr;
 };
 
 }  // namespace Kavo

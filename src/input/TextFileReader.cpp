@@ -32,6 +32,7 @@ TextFileReader::~TextFileReader() {
 
 bool TextFileReader::open(const std::u16string& path) {
   if (fd_ >= 0) ::close(fd_);
+  path_ = path;
   fd_ = ::open(toFsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return false;
   struct stat st;
@@ -127,17 +128,35 @@ bool TextFileReader::appendLine(std::u16string& line, bool any) {
   }
 }
 
+namespace {
+
+// "looks like UTF-16 ... set charEncoding=..." for a file that seems to be UTF-16 without byte order mark.
+std::string bomlessUtf16Advice(CharEncoding guess) {
+  return "looks like " + charEncodingDisplayName(guess) + " without a byte-order mark: set charEncoding=\"" +
+         (guess == CharEncoding::Utf16Le ? "UTF-16LE" : "UTF-16BE") + "\"";
+}
+
+}  // namespace
+
 void applyCharEncoding(Log& log, TextFileReader& reader, std::string_view attributeText) {
+  unsigned char first[64] = {};
+  const std::size_t got = reader.peekStart(first, sizeof first);
+  const CharEncoding guess = guessBomlessUtf16(first, got);
   CharEncoding encoding;
   if (attributeText == "Autodetect") {
-    unsigned char first[4] = {0, 0, 0, 0};
-    const std::size_t got = reader.fileSize() < 4 ? 0 : reader.peekStart(first, 4);
-    encoding = detectCharEncoding(first, got);
+    try {
+      encoding = detectCharEncoding(first, reader.fileSize() < 4 ? 0 : got);
+    } catch (const std::logic_error& e) {
+      if (guess == CharEncoding::Unknown) throw;
+      throw std::logic_error(std::string(e.what()) + " - the file " + bomlessUtf16Advice(guess));
+    }
     log.CreateLogLine(LogLevel::Info) << "Detected character encoding " << charEncodingDisplayName(encoding);
   } else {
     encoding = parseCharEncoding(attributeText);
     log.CreateLogLine(LogLevel::Info) << "Using character encoding " << charEncodingDisplayName(encoding);
   }
+  if (guess != CharEncoding::Unknown && guess != encoding)
+    log.CreateLogLine(LogLevel::Warning) << reader.path() << " " << bomlessUtf16Advice(guess);
   // Linux has no default ANSI code page for the user's locale: it is always unknown.
   if (encoding == CharEncoding::Windows1252)
     log.CreateLogLine(LogLevel::Warning)

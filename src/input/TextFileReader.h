@@ -30,6 +30,8 @@ class TextFileReader {
   // Opens the file for reading from its start. False when it cannot be opened.
   bool open(const std::u16string& path);
   bool isOpen() const { return fd_ >= 0; }
+  // The path given to open.
+  const std::u16string& path() const { return path_; }
 
   // Size of the open file in bytes, taken when it was opened.
   std::uint64_t fileSize() const { return fileSize_; }
@@ -40,6 +42,10 @@ class TextFileReader {
 
   // Sets the decoder; must be called before the first readLine.
   void setDecoder(std::unique_ptr<CharDecoder> decoder);
+
+  // The file was read as another encoding, but what was decoded so far looks like UTF-8
+  // (CharDecoder::looksLikeUtf8).
+  bool looksLikeUtf8() const { return decoder_ && decoder_->looksLikeUtf8(); }
 
   // Reads the next line into `line` (its capacity is reused). False at the end of the file when
   // no character is left; a last line without line feed is still returned. A malformed sequence
@@ -57,6 +63,7 @@ class TextFileReader {
   bool appendLine(std::u16string& line, bool any);
 
   int fd_ = -1;
+  std::u16string path_;
   std::uint64_t fileSize_ = 0;
   std::size_t blockSize_;
   std::unique_ptr<CharDecoder> decoder_;
@@ -74,6 +81,10 @@ class TextFileReader {
 // must be an encoding name and logs "Using character encoding " + name. UTF-32 is refused with
 // std::logic_error "This encoding is not currently supported". For Windows-1252 a warning says
 // that the user locale's code page is unknown and a Unicode data file is recommended.
+// A file whose first 64 bytes look like UTF-16 without a byte order mark (guessBomlessUtf16) but
+// that is read as something else gets a Warning right after the encoding line, "<path> looks like
+// UTF-16 (little-endian) without a byte-order mark: set charEncoding="UTF-16LE""; when detection
+// fails on such a file, that advice follows "Cannot detect encoding type - " in the error.
 void applyCharEncoding(Log& log, TextFileReader& reader, std::string_view attributeText);
 
 }  // namespace Kavo

@@ -11,7 +11,7 @@ basic_log::basic_log(std::shared_ptr<IMasterLog> master, std::u16string name)
   if (!master_) throw std::invalid_argument("Invalid MasterLog passed to basic_log");
 }
 
-LogLine basic_log::CreateLogLine(int level) {
+LogLine basic_log::CreateLogLine(int level, unsigned outputs) {
   int threshold = level_ == kFollowMaster ? master_->GetLevel() : level_;
   unsigned id = currentThreadId();
   std::u16string* buffer;
@@ -19,7 +19,7 @@ LogLine basic_log::CreateLogLine(int level) {
     std::lock_guard<std::mutex> guard(lock_);
     buffer = &buffers_[id];
   }
-  return LogLine(buffer, this, level, threshold >= level);
+  return LogLine(buffer, this, level, threshold >= level, outputs);
 }
 
 }  // namespace Vessiklog

@@ -23,10 +23,14 @@ class basic_log;
 // open at a time: two open lines of one thread share the buffer.
 class LogLine {
  public:
-  LogLine(std::u16string* buffer, basic_log* owner, int level, bool enabled)
-      : buffer_(buffer), owner_(owner), level_(level), enabled_(enabled) {}
+  LogLine(std::u16string* buffer, basic_log* owner, int level, bool enabled, unsigned outputs = kAllOutputs)
+      : buffer_(buffer), owner_(owner), level_(level), enabled_(enabled), outputs_(outputs) {}
   LogLine(LogLine&& other) noexcept
-      : buffer_(other.buffer_), owner_(other.owner_), level_(other.level_), enabled_(other.enabled_) {
+      : buffer_(other.buffer_),
+        owner_(other.owner_),
+        level_(other.level_),
+        enabled_(other.enabled_),
+        outputs_(other.outputs_) {
     other.enabled_ = false;
   }
   LogLine(const LogLine&) = delete;
@@ -69,6 +73,7 @@ class LogLine {
   basic_log* owner_;
   int level_;
   bool enabled_;
+  unsigned outputs_;  // the kinds of output the line goes to (LogLevel.h)
 };
 
 class basic_log {
@@ -79,8 +84,9 @@ class basic_log {
   basic_log& operator=(const basic_log&) = delete;
 
   // A line at level, enabled when level is at or below the threshold (the own level, or the
-  // master's threshold while the own level is kFollowMaster).
-  LogLine CreateLogLine(int level);
+  // master's threshold while the own level is kFollowMaster). outputs: the kinds of output it
+  // goes to (kConsoleOutput, kFileOutput; LogLevel.h); every output unless told otherwise.
+  LogLine CreateLogLine(int level, unsigned outputs = kAllOutputs);
 
   // Own threshold; kFollowMaster (the initial value) lets the master's threshold apply.
   void SetLevel(int level) { level_ = level; }
@@ -88,7 +94,7 @@ class basic_log {
 
  private:
   friend class LogLine;
-  void Emit(const std::u16string& text, int level) { master_->Write(text, level, *this); }
+  void Emit(const std::u16string& text, int level, unsigned outputs) { master_->Write(text, level, *this, outputs); }
 
   std::u16string name_;
   std::shared_ptr<IMasterLog> master_;
@@ -101,7 +107,7 @@ inline LogLine::~LogLine() {
   if (!enabled_) return;
   buffer_->append(u"\r\n");
   try {
-    owner_->Emit(*buffer_, level_);
+    owner_->Emit(*buffer_, level_, outputs_);
   } catch (...) {
     // A failing output must not end the program from a destructor.
   }

@@ -51,7 +51,7 @@ std::u16string DefaultLogName() {
 KavoLog::KavoLog(const std::u16string& base)
     : master_(std::make_shared<MasterLog>()), log_(master_, u"KAVO") {
   consoleStream_ = std::make_shared<Vessiklog::WideConsoleStream>();
-  master_->AddStream(consoleStream_);
+  master_->AddStream(consoleStream_, {}, Vessiklog::kConsoleOutput);
   master_->SetLevel(Vessiklog::kDefaultThreshold);
 
   std::filesystem::path basePath = toFsPath(base);
@@ -99,6 +99,11 @@ bool KavoLog::ChangeLogPath(const std::u16string& directory, const std::u16strin
     if (instance) instance->log_.CreateLogLine(LogLevel::Error) << u"Cannot change log path: " << e.what();
     return false;
   }
+}
+
+std::u16string KavoLog::CurrentLogFile() {
+  std::lock_guard<std::recursive_mutex> guard(instanceLock());
+  return currentBase().empty() ? std::u16string() : currentBase() + Vessiklog::kLatestSuffix;
 }
 
 std::shared_ptr<KavoLog> KavoLog::MoveTo(const std::u16string& directory, const std::u16string& name,

@@ -33,6 +33,10 @@ class KavoLog {
   static std::shared_ptr<KavoLog> MoveTo(const std::u16string& directory, const std::u16string& name,
                                          std::uint32_t rotationSize);
 
+  // The log file lines are being written to (the current log base followed by "_latest.txt");
+  // empty while there is no log yet.
+  static std::u16string CurrentLogFile();
+
   // Builds a log on base: console stream, file stream (rotating only past kMaxRotationSize),
   // then the header line. Use Instance, ChangeLogPath or MoveTo rather than this.
   explicit KavoLog(const std::u16string& base);

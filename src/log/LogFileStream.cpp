@@ -68,7 +68,7 @@ std::shared_ptr<basic_logfilestream> AddFileStream(basic_masterlog& master, cons
                                                    std::uint32_t maxSize) {
   auto stream = std::make_shared<basic_logfilestream>(base, maxSize);
   basic_logfilestream* raw = stream.get();
-  master.AddStream(stream, [raw] { raw->Rotate(); });
+  master.AddStream(stream, [raw] { raw->Rotate(); }, kFileOutput);
   return stream;
 }
 

@@ -15,6 +15,13 @@ inline constexpr int kDefaultThreshold = LogLevel::Info;
 // it, so it follows later changes of the master's threshold.
 inline constexpr int kFollowMaster = 1000;
 
+// The kinds of output a line goes to, as a mask: a stream is added as one kind (or as both), and
+// a line is written to the streams whose kind it names. Lines go to every output unless a caller
+// keeps one to the log file only (e.g. repeats that would flood the console) or to the console.
+inline constexpr unsigned kConsoleOutput = 1;
+inline constexpr unsigned kFileOutput = 2;
+inline constexpr unsigned kAllOutputs = kConsoleOutput | kFileOutput;
+
 // The letter shown in a line: A, E, W, I, and D for every level above Info.
 inline char16_t levelLetter(int level) {
   switch (level) {

@@ -24,16 +24,18 @@ class basic_masterlog : public IMasterLog {
   int GetLevel() const override { return level_; }
   void SetLevel(int level) { level_ = level; }
 
-  // Adds an output; an empty stream pointer is ignored. Without an after-write action the
-  // stream is flushed after every line.
-  void AddStream(std::shared_ptr<LogStream> stream, AfterWrite after = {});
+  // Adds an output of the given kind (kConsoleOutput, kFileOutput, or kAllOutputs: it receives
+  // every line); an empty stream pointer is ignored. Without an after-write action the stream is
+  // flushed after every line.
+  void AddStream(std::shared_ptr<LogStream> stream, AfterWrite after = {}, unsigned kind = kAllOutputs);
 
-  void Write(const std::u16string& message, int level, const basic_log& source) override;
+  void Write(const std::u16string& message, int level, const basic_log& source, unsigned outputs) override;
 
  private:
   struct Entry {
     std::shared_ptr<LogStream> stream;
     AfterWrite after;
+    unsigned kind;
   };
   std::vector<Entry> streams_;  // in the order they were added
   std::mutex lock_;             // guards streams_ and serialises all output

@@ -5,6 +5,7 @@
 #include "input/AddressFileLoader.h"
 #include "sinks/ValidatingDbCreator.h"
 #include "support/CaptureLog.h"
+#include "support/FileNotes.h"
 #include "support/RecordingDbCreator.h"
 #include "support/ScratchFolder.h"
 
@@ -65,7 +66,7 @@ ReadResult read(const std::string& bytes, char delimiter = '|', std::int32_t lim
   CaptureLog cap;
   std::set<char32_t> nonOcr;
   const bool ok = readAddressFile(cap.log, setup.file, nonOcr, limit, sink);
-  return {ok, sink.records, cap.messages()};
+  return {ok, sink.records, KavoTest::withoutFileNotes(cap.messages())};
 }
 
 // The log without the encoding line.
@@ -232,7 +233,7 @@ std::string measured(const std::string& bytes, std::vector<std::string>& log) {
   CaptureLog cap;
   std::set<char32_t> nonOcr;
   readAddressFile(cap.log, setup.file, nonOcr, -1, sink);
-  log = cap.messages();
+  log = KavoTest::withoutFileNotes(cap.messages());
   std::string out;
   for (const FieldPtr& f : {setup.street, setup.city, setup.house, setup.note})
     out += f->name() + "=" + std::to_string(f->minLength()) + "," + std::to_string(f->maxLength()) + "," +
@@ -390,7 +391,7 @@ LoadResult load(const KavoTest::ScratchFolder& dir, const std::string& body, DbC
   auto definition = KavoTest::loadDefinition(dir, body, cap.log);
   std::set<char32_t> nonOcr;
   const bool ok = loadAddressFiles(definition->model(), nonOcr, sink, limit, cap.log);
-  std::vector<std::string> log = cap.messages();
+  std::vector<std::string> log = KavoTest::withoutFileNotes(cap.messages());
   log.erase(log.begin());  // "Loading directory definition Test"
   return {ok, log};
 }

@@ -4,6 +4,7 @@
 
 #include "sinks/ValidatingDbCreator.h"
 #include "support/CaptureLog.h"
+#include "support/FileNotes.h"
 #include "support/RecordingDbCreator.h"
 #include "support/ScratchFolder.h"
 
@@ -41,7 +42,7 @@ AliasRun readAliases(const std::string& bytes, bool fixed, std::int32_t limit = 
   CaptureLog cap;
   const bool ok = readAliasFile(cap.log, dir.write("alias.txt", bytes), u"#", encoding, fixed, reader.get(), street,
                                 limit, sink);
-  std::vector<std::string> log = cap.messages();
+  std::vector<std::string> log = KavoTest::withoutFileNotes(cap.messages());
   log.erase(log.begin());  // the encoding line
   return {ok, sink.aliases, sink.calls, log};
 }
@@ -205,9 +206,13 @@ TEST(AliasFileLoader, RejectedCanonicalValuesStillSucceed) {
            "</DelimitedAliasFile>",
       sink, 1);
   EXPECT_TRUE(r.ok);
-  EXPECT_EQ(std::vector<std::string>(r.log.end() - 2, r.log.end()),
-            (std::vector<std::string>{"W Aliases on line 1 ignored: \"PINE\" does not exist as value for field STREET",
-                                      "I Read 1 alias records from 1 lines"}));
+  // The file's summary follows its closing line, counting the line as ignored.
+  EXPECT_EQ(std::vector<std::string>(r.log.end() - 4, r.log.end()),
+            (std::vector<std::string>{
+                "W Aliases on line 1 ignored: \"PINE\" does not exist as value for field STREET",
+                "I Read 1 alias records from 1 lines",
+                "W 1 line's aliases ignored: canonical value does not exist as value for field STREET (first: line 1)",
+                "W More than half of the data lines of " + dir.path().string() + "/a.txt were ignored (1 of 1)"}));
 }
 
 TEST(AliasFileLoader, DefinitionErrors) {
@@ -252,6 +257,7 @@ TEST(AliasFileLoader, DefinitionErrors) {
     dir.write("c.txt", "Main\n");
     RecordingDbCreator sink;
     AliasLoad r = loadAliases(dir, c.element, sink);
+    r.log = KavoTest::withoutFileNotes(r.log);
     EXPECT_FALSE(r.ok) << c.element;
     std::vector<std::string> expected;
     for (std::string line : c.tail) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ struct Decoded {
   std::size_t consumed = 0;
 };
 
-Decoded decodeAll(const Kavo::CharDecoder& decoder, const Bytes& in, bool last = true) {
+Decoded decodeAll(Kavo::CharDecoder& decoder, const Bytes& in, bool last = true) {
   Decoded d;
   std::vector<char16_t> out(in.size() + 1);
   const auto r = decoder.decode(in.data(), in.size(), last, out.data());
@@ -69,6 +70,47 @@ TEST(Windows1252Decoder, StopsAtTheUndefinedByteAfterTheTextBeforeIt) {
   } catch (const std::out_of_range& e) {
     EXPECT_STREQ(e.what(), "The character 0x9d is invalid for code page Windows-1252");
   }
+}
+
+TEST(Windows1252Decoder, TellsWhetherTheBytesLookLikeUtf8) {
+  struct Case {
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"only ASCII text, no sequence at all", false},
+      {"Hauptstra\xC3\x9F" "e 12, Rue de l'\xC3\x89glise", true},
+      {"0123456\xC3\xA9" "01234567 crosses the eight-byte path", true},
+      {"\xE4\xBA\xAC\xE9\x83\xBD, \xF0\x9F\x98\x80 and \xF4\x8F\xBF\xBF", true},
+      {"caf\xC3\xA9 but then Ren\xE9 Fran\xE7ois", false},      // a lead byte before a space
+      {"Ren\xE9 Fran\xE7ois in Windows-1252", false},
+      {"cut at the end \xC3", false},                             // the last block ends inside
+      {"\xC3\xA9 and a lone continuation \xA9", false},
+      {"overlong \xC0\xAF, \xE0\x80\x80", false},
+      {"\xC3\xA9 then a surrogate \xED\xA0\x80", false},
+      {"\xC3\xA9 then beyond U+10FFFF \xF4\x90\x80\x80", false},
+      {"\xC3\xA9 then \xF5", false},
+      // Decoding stops at 0x9D, which continues a valid sequence: still UTF-8.
+      {"Tokyo \xE6\x9D\xB1", true},
+      {"\xC3\xA9 then \x81 stops it", false},
+  };
+  for (const Case& c : cases) {
+    // Whole, and cut into blocks of 1, 2 and 3 bytes: the watch carries over.
+    for (std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+      Kavo::Windows1252Decoder decoder;
+      const Bytes all = bytesOf(c.bytes);
+      const std::size_t step = block == 0 ? all.size() : block;
+      std::vector<char16_t> out(step);
+      for (std::size_t at = 0; at < all.size(); at += step) {
+        const std::size_t n = std::min(step, all.size() - at);
+        if (decoder.decode(all.data() + at, n, at + n == all.size(), out.data()).error) break;
+      }
+      EXPECT_EQ(decoder.looksLikeUtf8(), c.utf8) << c.bytes << " in blocks of " << block;
+    }
+  }
+  // The other decoders never say so.
+  Kavo::Utf8Decoder utf8;
+  decodeAll(utf8, bytesOf("\xC3\xA9"));
+  EXPECT_FALSE(utf8.looksLikeUtf8());
 }
 
 struct Utf8Case {

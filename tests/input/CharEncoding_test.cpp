@@ -95,3 +95,21 @@ TEST(CharEncoding, DetectsFromTheFirstFourBytes) {
 }
 
 }  // namespace
+
+TEST(CharEncoding, GuessesUtf16WithoutByteOrderMark) {
+  struct Case {
+    std::string bytes;
+    Kavo::CharEncoding guess;
+  } cases[] = {
+      {std::string("a\0b\0", 4), Kavo::CharEncoding::Utf16Le},
+      {std::string("\0a\0b\0", 5), Kavo::CharEncoding::Utf16Be},  // an odd last byte is not looked at
+      {std::string("a\0", 2), Kavo::CharEncoding::Unknown},         // one unit is too little
+      {std::string("a\0\0\0", 4), Kavo::CharEncoding::Unknown},    // a zero in the other half
+      {std::string("\xFF\xFE" "a\0", 4), Kavo::CharEncoding::Unknown},  // with byte order mark
+      {"abcd", Kavo::CharEncoding::Unknown},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Kavo::guessBomlessUtf16(reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()),
+              c.guess)
+        << c.bytes.size();
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,180 @@ TEST(DataFileLines, IgnoredLinesGoToTheReporter) {
     } else {
       EXPECT_EQ(cap.messages(), logged);
     }
+  }
+}
+
+// Reads the lines of a UTF-8 file; a line that starts with "!" is ignored with the rest of the
+// line as reason (after "F:" as field F's reason), a line that starts with "?" has its aliases
+// ignored; the others are records. Returns the log after the encoding line.
+Lines ignoreMarked(const std::string& bytes, ReasonHint hint = nullptr, bool closeFile = true) {
+  KavoTest::ScratchFolder dir;
+  CaptureLog cap;
+  {
+    DataFileLines lines(cap.log, LineForm::kTrimmed, u"#", -1);
+    EXPECT_TRUE(lines.open(dir.write("data.txt", bytes), "UTF-8"));
+    lines.setReasonHint(hint);
+    for (std::u16string_view line; lines.next(line);) {
+      const std::string text = toNarrow(line);
+      if (text[0] == '!') {
+        const std::size_t colon = text.find(':');
+        if (colon == std::string::npos)
+          lines.reportIgnored({}, text.substr(1));
+        else
+          lines.reportIgnored(text.substr(1, colon - 1), text.substr(colon + 1));
+        continue;
+      }
+      lines.countRecord();
+      if (text[0] == '?') lines.reportAliasesIgnored(u"X", "CITY");
+    }
+    if (closeFile) lines.logSummary("records");
+  }  // without the closing line, the loop writes the notes when it is destroyed
+  Lines log = cap.messages();
+  log.erase(log.begin());
+  std::erase_if(log, [&](std::string& m) {
+    if (const std::size_t at = m.find(dir.path().string()); at != std::string::npos)
+      m.replace(at, dir.path().string().size() + 1, "@");
+    return m.rfind("W Line ", 0) == 0 || m.rfind("W Aliases on line ", 0) == 0 ||
+           m.rfind("W More ignored lines", 0) == 0;
+  });
+  return log;
+}
+
+std::string_view fakeHint(std::string_view reason) { return reason == "short" ? " - try longer lines" : ""; }
+
+TEST(DataFileLines, IgnoredLinesAreSummedUpByReason) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Lines log;
+    ReasonHint hint = nullptr;
+    bool closeFile = true;
+  } cases[] = {
+      {"none ignored", "a\nb\n", {"I Read 2 records from 2 lines"}},
+      {"mixed reasons in order of first appearance, the field apart",
+       "a\n!bad\n#c\n!F:bad\n!bad\nb\nc\n!other\n?d\n?e\nf\ng\nh\n",
+       {"I Read 8 records from 13 lines", "W 2 lines ignored: bad (first: line 2)",
+        "W 1 line ignored: Cannot read F - bad (first: line 4)", "W 1 line ignored: other (first: line 8)",
+        "W 2 lines' aliases ignored: canonical value does not exist as value for field CITY (first: line 9)"}},
+      {"exactly half is not more than half", "a\n!x\n",
+       {"I Read 1 records from 2 lines", "W 1 line ignored: x (first: line 2)"}},
+      {"more than half, blank and comment lines not counted", "a\n\n#\n!x\n?b\n",
+       {"I Read 2 records from 5 lines", "W 1 line ignored: x (first: line 4)",
+        "W 1 line's aliases ignored: canonical value does not exist as value for field CITY (first: line 5)",
+        "W More than half of the data lines of @data.txt were ignored (2 of 3)"}},
+      {"the hint goes with its reason only", "!short\n!F:short\n!long\na\na\na\n",
+       {"I Read 3 records from 6 lines", "W 1 line ignored: short - try longer lines (first: line 1)",
+        "W 1 line ignored: Cannot read F - short - try longer lines (first: line 2)",
+        "W 1 line ignored: long (first: line 3)"},
+       &fakeHint},
+      {"notes come when the loop ends without closing line", "!x\n",
+       {"W 1 line ignored: x (first: line 1)", "W More than half of the data lines of @data.txt were ignored (1 of 1)"},
+       nullptr, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ignoreMarked(c.bytes, c.hint, c.closeFile), c.log) << c.name;
+
+  // Thousands separators, and reasons past the limit counted together.
+  std::string many;
+  for (int i = 0; i < 1234; ++i) many += "!same\n";
+  for (std::size_t i = 0; i < IgnoredLineTally::kMaxReasons + 2; ++i) many += "!reason " + std::to_string(i) + "\n";
+  const Lines log = ignoreMarked(many);
+  ASSERT_EQ(log.size(), IgnoredLineTally::kMaxReasons + 3);
+  EXPECT_EQ(log[0], "E No records were read from 1268 lines");
+  EXPECT_EQ(log[1], "W 1,234 lines ignored: same (first: line 1)");
+  EXPECT_EQ(log[log.size() - 2], "W 3 lines ignored for other reasons (first: line 1266)");
+  EXPECT_EQ(log.back(), "W More than half of the data lines of @data.txt were ignored (1,268 of 1,268)");
+}
+
+TEST(DataFileLines, NotesFollowAReadError) {
+  KavoTest::ScratchFolder dir;
+  CaptureLog cap;
+  DataFileLines lines(cap.log, LineForm::kTrimmed, u"#", -1);
+  ASSERT_TRUE(lines.open(dir.write("data.txt", "a\nb\n\xC0\n"), "UTF-8"));
+  std::u16string_view line;
+  ASSERT_TRUE(lines.next(line));
+  lines.reportIgnored("F", "bad");
+  ASSERT_TRUE(lines.next(line));
+  EXPECT_FALSE(lines.next(line));
+  const Lines log = cap.messages();
+  EXPECT_EQ(Lines(log.end() - 2, log.end()),
+            (Lines{"E Fatal error reading line 3: Invalid UTF-8 sequence",
+                   "W 1 line ignored: Cannot read F - bad (first: line 1)"}));
+}
+
+TEST(DataFileLines, ConsoleShowsTheFirstHundredIgnoredLines) {
+  KavoTest::ScratchFolder dir;
+  auto master = std::make_shared<MasterLog>();
+  auto console = std::make_shared<KavoTest::CaptureStream>();
+  auto file = std::make_shared<KavoTest::CaptureStream>();
+  master->AddStream(console, {}, Vessiklog::kConsoleOutput);
+  master->AddStream(file, {}, Vessiklog::kFileOutput);
+  Log log(master, u"KAVO");
+  std::string bytes;
+  for (int i = 0; i < 150; ++i) bytes += i % 2 ? "a\n" : "b\n";
+  for (int run = 0; run < 2; ++run) {  // the count starts again with every file
+    console->lines.clear();
+    file->lines.clear();
+    DataFileLines lines(log, LineForm::kTrimmed, u"#", -1);
+    ASSERT_TRUE(lines.open(dir.write("data.txt", bytes), "UTF-8"));
+    for (std::u16string_view line; lines.next(line);) {
+      if (line == u"b")
+        lines.reportAliasesIgnored(u"B", "CITY");
+      else
+        lines.reportIgnored("F", "bad");
+    }
+    lines.logSummary("records");
+    auto count = [](const KavoTest::CaptureStream& s, std::string_view text) {
+      return std::count_if(s.lines.begin(), s.lines.end(),
+                           [&](const std::u16string& l) { return toNarrow(l).find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(count(*console, "ignored: "), 100 + 2);  // with the two summary lines
+    EXPECT_EQ(count(*file, "ignored: "), 150 + 2);
+    EXPECT_EQ(count(*console, "More ignored lines of this file are written to the log file only"), 1);
+    EXPECT_EQ(count(*file, "More ignored lines"), 0);
+    // The notice comes after the hundredth line (after the encoding line) and before the summary.
+    ASSERT_EQ(console->lines.size(), 1 + 100 + 1 + 1 + 3u);
+    EXPECT_NE(toNarrow(console->lines[100]).find("Line 100 ignored: Cannot read F - bad"), std::string::npos);
+    EXPECT_NE(toNarrow(console->lines[101]).find("More ignored lines"), std::string::npos);
+    EXPECT_NE(toNarrow(console->lines[103]).find("W] KAVO             75 lines' aliases ignored"), std::string::npos);
+  }
+}
+
+TEST(DataFileLines, Windows1252FileThatLooksLikeUtf8) {
+  KavoTest::ScratchFolder dir;
+  const std::string utf8 = "Kyoto|\xE4\xBA\xAC\xE9\x83\xBD\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* encoding;
+    std::int32_t limit;
+    bool warned;
+  } cases[] = {
+      {"detected", utf8 + "Paris\n", "Autodetect", -1, true},
+      {"declared", utf8, "Windows-1252", -1, true},
+      {"stopped by the record limit", utf8 + "a\nb\n", "Windows-1252", 1, true},
+      {"real Windows-1252 after UTF-8", utf8 + "a\n\xE9t\xE9\n", "Windows-1252", -1, false},
+      {"only Windows-1252", "Caf\xE9 Ren\xE9\n", "Autodetect", -1, false},
+      {"read as UTF-8", utf8, "UTF-8", -1, false},
+      // Decoding stops at 0x9D, which continues a valid sequence: the file fails, and the warning
+      // says why.
+      {"stopped by an undefined byte", "Tokyo|\xE6\x9D\xB1\n", "Windows-1252", -1, true},
+  };
+  for (const Case& c : cases) {
+    CaptureLog cap;
+    const std::u16string path = dir.write("data.txt", c.bytes);
+    {
+      DataFileLines lines(cap.log, LineForm::kTrimmed, u"#", c.limit);
+      if (lines.open(path, c.encoding)) {
+        for (std::u16string_view line; lines.next(line);) lines.countRecord();
+        if (!lines.failed()) lines.logSummary("records");
+      }
+    }
+    const std::string warning = "W " + toNarrow(path) +
+                                " looks like UTF-8 without a byte-order mark but was read as Windows-1252: set "
+                                "charEncoding=\"UTF-8\" if its non-ASCII characters are wrong";
+    const Lines log = cap.messages();
+    EXPECT_EQ(log.back() == warning, c.warned) << c.name << ": " << log.back();
+    EXPECT_EQ(std::count(log.begin(), log.end(), warning), c.warned ? 1 : 0) << c.name;
   }
 }
 

@@ -251,6 +251,64 @@ TEST_F(TextFileReaderTest, ApplyCharEncodingLogsAndRefuses) {
   }
 }
 
+TEST_F(TextFileReaderTest, BomlessUtf16GetsAdvice) {
+  const std::string le("1\0" "0\0" "0\0" "1\0" "|\0" "M\0" "a\0" "i\0" "n\0" "\r\0" "\n\0", 22);
+  const std::string be("\0" "1\0" "0\0" "0\0" "1\0" "|\0" "M\0" "a\0" "i\0" "n\0" "\r\0" "\n", 22);
+  struct Case {
+    std::string bytes;
+    const char* encoding;
+    std::vector<std::string> log;  // "@" stands for the file's path
+    const char* error;
+  } cases[] = {
+      {le, "Autodetect",
+       {"I Detected character encoding Windows-1252",
+        "W @ looks like UTF-16 (little-endian) without a byte-order mark: set charEncoding=\"UTF-16LE\"",
+        "W Cannot determine default code page for user locale - Unicode data file is recommended"},
+       nullptr},
+      {le, "UTF-8",
+       {"I Using character encoding UTF-8",
+        "W @ looks like UTF-16 (little-endian) without a byte-order mark: set charEncoding=\"UTF-16LE\""},
+       nullptr},
+      {le, "UTF-16BE",
+       {"I Using character encoding UTF-16 (big-endian)",
+        "W @ looks like UTF-16 (little-endian) without a byte-order mark: set charEncoding=\"UTF-16LE\""},
+       nullptr},
+      {le, "UTF-16LE", {"I Using character encoding UTF-16 (little-endian)"}, nullptr},
+      {be, "UTF-16BE", {"I Using character encoding UTF-16 (big-endian)"}, nullptr},
+      {be, "Autodetect", {},
+       "Cannot detect encoding type - the file looks like UTF-16 (big-endian) without a byte-order mark: set "
+       "charEncoding=\"UTF-16BE\""},
+      // A first character that detection refuses, in UTF-16LE without byte order mark.
+      {std::string("\xE9\0" "a\0", 4), "Autodetect", {},
+       "Cannot detect encoding type - the file looks like UTF-16 (little-endian) without a byte-order mark: set "
+       "charEncoding=\"UTF-16LE\""},
+      // Not UTF-16: a zero in the other half, or text without zeros.
+      {std::string("\0\0" "a\0", 4), "Autodetect", {}, "Cannot detect encoding type"},
+      {std::string("a\0" "\0\0", 4), "UTF-8", {"I Using character encoding UTF-8"}, nullptr},
+      {std::string("ab\0", 3), "UTF-8", {"I Using character encoding UTF-8"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.encoding << " on " << c.bytes.size() << " bytes");
+    const std::u16string path = write(c.bytes);
+    Kavo::TextFileReader reader;
+    ASSERT_TRUE(reader.open(path));
+    KavoTest::CaptureLog cap;
+    std::string error;
+    try {
+      Kavo::applyCharEncoding(cap.log, reader, c.encoding);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error ? c.error : "");
+    std::vector<std::string> expected;
+    for (std::string line : c.log) {
+      if (const std::size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, Kavo::toNarrow(path));
+      expected.push_back(line);
+    }
+    EXPECT_EQ(cap.messages(), expected);
+  }
+}
+
 TEST_F(TextFileReaderTest, DetectionDoesNotMoveTheReadPosition) {
   const Read r = readAll("\xEF\xBB\xBFline\n", "Autodetect", 2);
   EXPECT_EQ(r.lines, std::vector<std::u16string>{u"\uFEFFline"});

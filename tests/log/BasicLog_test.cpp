@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "log/DefaultFormatter.h"
+#include "platform/Text.h"
 #include "support/CaptureLog.h"
 
 using namespace Kavo;
@@ -94,4 +95,36 @@ TEST(LogLine, LinesOfTwoThreadsDoNotMix) {
   std::string mainLine = toNarrow(cap.stream->lines[1]);
   EXPECT_NE(threadLine.substr(22, 6), mainLine.substr(22, 6));
   EXPECT_TRUE(std::regex_search(mainLine, std::regex("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} [0-9a-f]{5,} \\[I\\] KAVO {13}")));
+}
+
+TEST(LogLine, OutputsChooseTheStreams) {
+  // A console-kind stream, a file-kind stream and one that takes every line.
+  auto master = std::make_shared<MasterLog>();
+  auto console = std::make_shared<KavoTest::CaptureStream>();
+  auto file = std::make_shared<KavoTest::CaptureStream>();
+  auto every = std::make_shared<KavoTest::CaptureStream>();
+  master->AddStream(console, {}, Vessiklog::kConsoleOutput);
+  master->AddStream(file, {}, Vessiklog::kFileOutput);
+  master->AddStream(every);
+  Log log(master, u"KAVO");
+  log.CreateLogLine(LogLevel::Warning) << "both";
+  log.CreateLogLine(LogLevel::Warning, Vessiklog::kFileOutput) << "file only";
+  log.CreateLogLine(LogLevel::Info, Vessiklog::kConsoleOutput) << "console only";
+  {
+    // A moved line keeps its outputs.
+    auto line = log.CreateLogLine(LogLevel::Info, Vessiklog::kFileOutput);
+    auto moved = std::move(line);
+    moved << "moved";
+  }
+  auto texts = [](const KavoTest::CaptureStream& s) {
+    std::vector<std::string> out;
+    for (const auto& l : s.lines) {
+      std::string n = toNarrow(l);
+      out.push_back(n.substr(n.find(" KAVO") + 18, n.size() - n.find(" KAVO") - 20));
+    }
+    return out;
+  };
+  EXPECT_EQ(texts(*console), (std::vector<std::string>{"both", "console only"}));
+  EXPECT_EQ(texts(*file), (std::vector<std::string>{"both", "file only", "moved"}));
+  EXPECT_EQ(texts(*every), (std::vector<std::string>{"both", "file only", "console only", "moved"}));
 }

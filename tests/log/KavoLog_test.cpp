@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/FileSystem.h"
 #include "platform/Program.h"
 #include "platform/Text.h"
 #include "support/ReadFile.h"
@@ -32,6 +33,7 @@ class KavoLogTest : public ::testing::Test {
 
 TEST_F(KavoLogTest, NewFileStartsWithBomSeparatorAndHeader) {
   ASSERT_TRUE(KavoLog::ChangeLogPath(toWide(dir_.string()), u"TamsicLog"));
+  EXPECT_TRUE(fs::equivalent(toFsPath(KavoLog::CurrentLogFile()), dir_ / "TamsicLog_latest.txt"));
   KavoLog::Instance()->log().CreateLogLine(LogLevel::Info) << "hello";
   std::string text = readFile(dir_ / "TamsicLog_latest.txt");
   std::string expectedStart = "\xEF\xBB\xBF\r\n" + starLine() + "\r\n\r\n";
