@@ -34,7 +34,7 @@ class ConfigurationCheck::QuietLog {
  private:
   struct Master : Vessiklog::IMasterLog {
     int GetLevel() const override { return LogLevel::Error; }
-    void Write(const std::u16string& message, int level, const Vessiklog::basic_log&) override {
+    void Write(const std::u16string& message, int level, const Vessiklog::basic_log&, unsigned) override {
       std::u16string text = message;
       if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0) text.resize(text.size() - 2);
       lines.emplace_back(level, std::move(text));

@@ -164,6 +164,7 @@ bool loadAddressFile(const AddressFileElement& element, AddressFile& file, bool 
     log.CreateLogLine(LogLevel::Info) << "Loading fixed-width address file " << file.path;
     logFileReport(log, file.path);
     file.keepWhitespace = true;
+    file.fixedWidth = true;
     file.allowShortLines = requireBool(element.allowShortLines, "allowShortLines", where);
     file.lineReader = fixedLine = std::make_shared<FixedCadLineReader>(file.allowShortLines);
   } else if (delimited) {
@@ -243,6 +244,9 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char32_t>& nonO
   DataFileLines lines(log, file.keepWhitespace ? LineForm::kAsRead : LineForm::kTrimmed, file.commentPrefix,
                       recordLimit, reporter);
   if (!lines.open(file.path, file.charEncoding)) return false;
+  // Lines cut short by an editor fail on their last columns: the summary names the attribute
+  // that reads them as blanks.
+  if (file.fixedWidth && !file.allowShortLines) lines.setReasonHint(&allowShortLinesHint);
 
   const FieldRegistry& registry = sink.registry();
   DbRecord record(registry.valueSlotCount(), registry.rangedSlotCount());

@@ -159,6 +159,10 @@ TEST_F(DefinitionAttributes, AllowShortLinesReadsMissingColumnsAsBlanks) {
   cases[0].expected = {"W Line 2 ignored: Cannot read STREET - Value of endCol is greater than line length",
                        "W Line 3 ignored: Cannot read HOUSE - Value of endCol is greater than line length",
                        "I Read 1 address records from 3 lines",
+                       // The summary names the attribute that would have kept the lines.
+                       "W 1 line ignored: Cannot read STREET - Value of endCol is greater than line length - set "
+                       "allowShortLines=\"true\" on FixedWidthAddressFile to read missing columns as blanks (first: "
+                       "line 2)",
                        "W Line 1 ignored: Value of canonicalEndCol is greater than line length",
                        "E No alias records were read from 1 line", "E Cannot load alias file"};
   cases[0].exitCode = 1;
