@@ -9,6 +9,7 @@
 #include "definition/FieldRegistry.h"
 #include "patterns/AddressPatterns.h"
 #include "patterns/PatternValidation.h"
+#include "patterns/PlainPatternsText.h"
 #include "platform/Text.h"
 #include "support/PatternDocument.h"
 
@@ -18,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KavoTest::addPatternTestFields(*r);
     return r;
   }();
-  // A ".xml" patterns file is read as 8-bit characters.
-  const std::u16string text = Kavo::widenBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+  // The input is a ".xml" patterns file, decoded as the compiler decodes one.
   try {
-    Kavo::AddressPatterns patterns(text);
+    Kavo::AddressPatterns patterns(
+        Kavo::decodePlainPatternsText(std::string_view(reinterpret_cast<const char*>(data), size)));
     (void)Kavo::validatePatterns(patterns, *registry);
   } catch (const std::exception&) {
   }

@@ -1,14 +1,21 @@
 // Data preparation tool for encrypted address patterns files:
-//   kavo-exml encrypt IN.xml OUT.exml   reads IN.xml as UTF-8 and writes the ".exml" container;
-//   kavo-exml decrypt IN.exml OUT.xml   writes the XML text that the compiler reads, as UTF-8.
+//   kavo-exml encrypt IN.xml OUT.exml   reads IN.xml as the compiler reads a ".xml" (byte-order
+//                                       mark, declared encoding, else one character per byte)
+//                                       and writes that text into the ".exml" container;
+//   kavo-exml decrypt IN.exml OUT.xml   writes the XML text that the compiler reads, as UTF-8,
+//                                       with a byte-order mark when the compiler would otherwise
+//                                       read OUT.xml as other text (its declaration names another
+//                                       encoding, or none while the text is not ASCII).
 // Exit code 0 on success, 1 on failure (message on standard error).
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "patterns/PatternsFile.h"
+#include "patterns/PlainPatternsText.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -38,15 +45,24 @@ void writeFile(const std::string& path, const std::string& bytes) {
 void encrypt(const std::string& in, const std::string& out) {
   if (Kavo::toFsPath(Kavo::fromNativePath(out)).extension() != ".exml")
     throw std::invalid_argument("Output file name must end in .exml");
-  std::string bytes = readFile(in);
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);  // the container has its own mark
-  Kavo::writeEncryptedPatternsFile(Kavo::fromNativePath(out), Kavo::toWide(bytes));
+  // The byte-order mark is not part of the text: the container has its own.
+  Kavo::writeEncryptedPatternsFile(Kavo::fromNativePath(out), Kavo::decodePlainPatternsText(readFile(in)));
 }
 
 void decrypt(const std::string& in, const std::string& out) {
   if (Kavo::toFsPath(Kavo::fromNativePath(in)).extension() != ".exml")
     throw std::invalid_argument("Input file name must end in .exml");
-  writeFile(out, Kavo::toNarrow(Kavo::readPatternsFile(Kavo::fromNativePath(in))) + "\n");
+  const std::u16string text = Kavo::readPatternsFile(Kavo::fromNativePath(in));
+  std::string bytes = Kavo::toNarrow(text) + "\n";
+  // UTF-8 read back as the compiler reads a ".xml" must give the same text; when the declaration
+  // (or its absence) would make it read otherwise, the byte-order mark settles it.
+  bool readsBack = false;
+  try {
+    readsBack = Kavo::decodePlainPatternsText(bytes) == text + u"\n";
+  } catch (const std::invalid_argument&) {
+  }
+  if (!readsBack) bytes.insert(0, "\xEF\xBB\xBF");
+  writeFile(out, bytes);
 }
 
 }  // namespace

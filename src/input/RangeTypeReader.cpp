@@ -4,8 +4,13 @@
 
 #include "input/CharRules.h"
 #include "platform/CharClasses.h"
+#include "platform/Text.h"
 
 namespace Kavo {
+
+namespace {
+const char kNotARangeType[] = " is not a valid range type";
+}
 
 RangeTypeReader::RangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t bothChar)
     : evenChar_(evenChar), oddChar_(oddChar), bothChar_(bothChar) {
@@ -23,7 +28,7 @@ const char* RangeTypeReader::rangeTypeOf(char16_t c, RangeType& type) const {
   } else if (c == bothChar_ || c == u' ') {
     type = RangeType::Both;
   } else {
-    return reason_.quoted(static_cast<char>(c & 0xFF), " is not a valid range type");
+    return reason_.quoted(c, kNotARangeType);
   }
   return nullptr;
 }
@@ -34,7 +39,12 @@ FixedRangeTypeReader::FixedRangeTypeReader(char16_t evenChar, char16_t oddChar, 
 
 const char* RangeTypeReader::typeOfColumn(std::u16string_view column, RangeType& type) const {
   const std::u16string_view trimmed = trimSpaces(column);
-  return rangeTypeOf(trimmed.empty() ? u' ' : trimmed[0], type);
+  if (trimmed.empty()) return rangeTypeOf(u' ', type);
+  // A character above U+FFFF never equals one of the three: name it whole, not by its first unit.
+  std::size_t next = 0;
+  const char32_t first = nextCodePoint(trimmed, next);
+  if (first > 0xFFFF) return reason_.quoted(first, kNotARangeType);
+  return rangeTypeOf(trimmed[0], type);
 }
 
 const char* FixedRangeTypeReader::readRangeType(RangeType& type) const {

@@ -27,7 +27,8 @@ class RangeTypeReader {
   [[nodiscard]] virtual const char* readRangeType(RangeType& type) const = 0;
 
   // Even, Odd or Both for c into type; otherwise the reason "\"c\" is not a valid range type"
-  // (c's low 8 bits as one narrow character), valid until the next read of this reader.
+  // (c in UTF-8, or U+XXXX when not printable; see ReasonText::quoted), valid until the next read
+  // of this reader.
   [[nodiscard]] const char* rangeTypeOf(char16_t c, RangeType& type) const;
 
   char16_t evenChar() const { return evenChar_; }
@@ -35,8 +36,8 @@ class RangeTypeReader {
   char16_t bothChar() const { return bothChar_; }
 
  protected:
-  // The type of the column's first unit after trimming (collapsing, which the column is read
-  // with, never changes that unit).
+  // The type of the column's first character after trimming (collapsing, which the column is
+  // read with, never changes it); a character above U+FFFF is refused by its code point.
   const char* typeOfColumn(std::u16string_view column, RangeType& type) const;
 
  private:

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "platform/CharClasses.h"
+
 namespace Kavo {
 
 class ReasonText {
@@ -22,14 +24,28 @@ class ReasonText {
     return text_;
   }
 
-  // A double quote, c, a double quote and then suffix, for example "\"X\" is not a valid range type".
-  // A NUL c ends the text after the first quote.
-  const char* quoted(char c, const char* suffix) {
-    text_[0] = '"';
-    text_[1] = c;
-    text_[2] = '"';
-    text_[3] = '\0';
-    append(3, suffix);
+  // A double quote, the character c, a double quote and then suffix, for example
+  // "\"X\" is not a valid range type". c is written in UTF-8, or as U+XXXX (upper-case hex) when it
+  // is a code unit that is not printable: a control or format character, a lone surrogate.
+  const char* quoted(char32_t c, const char* suffix) {
+    std::size_t n = 0;
+    text_[n++] = '"';
+    if (c <= 0xFFFF && !isPrintChar(static_cast<char16_t>(c))) {
+      static const char hex[] = "0123456789ABCDEF";
+      text_[n++] = 'U';
+      text_[n++] = '+';
+      for (int shift = 12; shift >= 0; shift -= 4) text_[n++] = hex[(c >> shift) & 0xF];
+    } else if (c < 0x80) {
+      text_[n++] = static_cast<char>(c);
+    } else {
+      const int continuation = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+      static const unsigned char lead[] = {0, 0xC0, 0xE0, 0xF0};
+      text_[n++] = static_cast<char>(lead[continuation] | (c >> (6 * continuation)));
+      for (int k = continuation - 1; k >= 0; --k) text_[n++] = static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+    }
+    text_[n++] = '"';
+    text_[n] = '\0';
+    append(n, suffix);
     return text_;
   }
 

@@ -293,8 +293,21 @@ void readOutput(Element output, const FieldRegistry& registry, AddressPattern& p
 
 FieldPtr findField(const FieldRegistry& registry, const std::string& name) {
   auto it = registry.fields().find(name);
-  if (it == registry.fields().end()) throw std::invalid_argument("Unknown field name \"" + name + "\"");
-  return it->second;
+  if (it != registry.fields().end()) return it->second;
+  // Listing the fields shows a misspelling, or a name read in the wrong encoding, at a glance.
+  constexpr size_t kListed = 20;
+  std::string message = "Unknown field name \"" + name + "\"";
+  size_t listed = 0;
+  for (const auto& known : registry.fields()) {
+    message += listed == 0 ? " (known fields: " : ", ";
+    if (listed++ == kListed) {
+      message += "...";
+      break;
+    }
+    message += known.first;
+  }
+  if (listed > 0) message += ")";
+  throw std::invalid_argument(message);
 }
 
 std::int32_t parseFuzzyMatchLevel(const std::string& text) {

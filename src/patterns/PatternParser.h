@@ -42,8 +42,9 @@ AddressPattern parsePattern(const xercesc::DOMElement* element, const FieldRegis
 ComponentPtr parseComponent(const xercesc::DOMElement* element, std::set<std::string>& names,
                             const FieldRegistry& registry, PendingNoise& pending);
 
-// The registered field of that exact name; std::invalid_argument "Unknown field name \"<name>\""
-// otherwise.
+// The registered field of that exact name; otherwise std::invalid_argument "Unknown field name
+// \"<name>\" (known fields: A, B, C)", the registry's names in its order (the first 20, then
+// "..."; no list when the registry is empty).
 FieldPtr findField(const FieldRegistry& registry, const std::string& name);
 
 // "VeryLow" 160, "Low" 170, "Default" 180, "High" 200, "VeryHigh" 220 (exact case); anything else

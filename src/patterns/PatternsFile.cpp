@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "BuildConfig.h"
+#include "patterns/PlainPatternsText.h"
 #include "platform/CharClasses.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyMaterial.h"
@@ -117,10 +118,9 @@ std::vector<std::uint8_t> encryptData(const PatternsKey& key, const std::vector<
 std::u16string readPatternsFile(const std::u16string& path) {
   std::vector<std::uint8_t> bytes = readAllBytes(path);
   std::string extension = toFsPath(path).extension().string();
-  if (extension == ".xml") {
-    std::u16string text(bytes.begin(), bytes.end());  // one character per byte
-    return trimmed(text);
-  }
+  if (extension == ".xml")
+    return trimmed(
+        decodePlainPatternsText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
   if (extension == ".exml") return readEncrypted(bytes);
   throw std::invalid_argument("Invalid file name extension for patterns file");
 }

@@ -1,8 +1,9 @@
-// The address patterns file container. A ".xml" file is plain XML taken as 8-bit characters; an
-// ".exml" file holds UTF-16LE text whose first code unit (a byte-order mark or the first
-// character) is in plain and whose rest is encrypted with ARC4 as one stream. The decrypted text
-// starts with a bracketed header "[name=value;...]" that must name format=exml and version=1;
-// the XML text follows it.
+// The address patterns file container. A ".xml" file is plain XML, decoded as
+// PlainPatternsText.h describes (a byte-order mark, the declared encoding, or else one character
+// per byte); an ".exml" file holds UTF-16LE text whose first code unit (a byte-order mark or the
+// first character) is in plain and whose rest is encrypted with ARC4 as one stream. The decrypted
+// text starts with a bracketed header "[name=value;...]" that must name format=exml and
+// version=1; the XML text follows it.
 #pragma once
 
 #include <array>
@@ -49,7 +50,8 @@ std::vector<std::uint8_t> encryptData(const PatternsKey& key, const std::vector<
 
 // Reads a ".xml" or ".exml" patterns file and returns its XML text with white space trimmed from
 // both ends. Throws std::runtime_error "Cannot open patterns file", std::invalid_argument
-// "Invalid file name extension for patterns file", std::runtime_error "Size is not a multiple
+// "Invalid file name extension for patterns file", the decoding errors of a ".xml" file
+// (decodePlainPatternsText), std::runtime_error "Size is not a multiple
 // of sizeof(T)", std::invalid_argument "Patterns file header is missing" or "Invalid patterns
 // file header".
 std::u16string readPatternsFile(const std::u16string& path);

@@ -1,21 +1,29 @@
 #include "sinks/LoggingDbCreator.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace Kavo {
 
 namespace {
+
 const char16_t kDashRule[] = u" ----------------------------------------";
+
+// The number of characters (code points) of a UTF-8 name: its bytes that do not continue a sequence.
+std::uint32_t charactersOf(std::string_view name) {
+  std::uint32_t count = 0;
+  for (const char byte : name) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  return count;
 }
 
-void LoggingDbCreator::addField(FieldPtr field) {
-  if (field->name().size() > nameWidth_) nameWidth_ = static_cast<std::uint32_t>(field->name().size());
-}
+}  // namespace
+
+void LoggingDbCreator::addField(FieldPtr field) { nameWidth_ = std::max(nameWidth_, charactersOf(field->name())); }
 
 void LoggingDbCreator::printField(const Field& field, std::u16string_view value) {
   auto line = log_.CreateLogLine(LogLevel::Info);
-  // The column is measured in narrow characters; pad so that the colons line up.
-  size_t width = field.name().size();
+  // The column is measured in characters; pad so that the colons line up.
+  const std::uint32_t width = charactersOf(field.name());
   if (width < nameWidth_) line << std::u16string(nameWidth_ - width, u' ');
   line << field.wideName() << u": " << value;
 }

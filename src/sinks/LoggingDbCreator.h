@@ -27,7 +27,7 @@ class LoggingDbCreator : public DbCreator {
   void printField(const Field& field, std::u16string_view value);
 
   Log& log_;
-  std::uint32_t nameWidth_ = 0;
+  std::uint32_t nameWidth_ = 0;  // the longest field name, in characters (code points)
   std::int32_t recordCount_ = 0;
   std::map<std::string, std::int32_t> aliasCounts_;
 };

@@ -56,12 +56,25 @@ TEST(RangeTypeReader, ColumnToType) {
     const char16_t* column;
     const char* type;  // or the reason
   } cases[] = {
-      {u"E", "E"},   {u"O", "O"},    {u"B", "B"},
-      {u"", "B"},    {u"  ", "B"},   {u"EVEN", "E"},
-      {u" O ", "O"}, {u"e", "\"e\" is not a valid range type"},
+      {u"E", "E"},
+      {u"O", "O"},
+      {u"B", "B"},
+      {u"", "B"},
+      {u"  ", "B"},
+      {u"EVEN", "E"},
+      {u" O ", "O"},
+      {u"e", "\"e\" is not a valid range type"},
       {u"X", "\"X\" is not a valid range type"},
-      {u"\u00e9", "\"\xe9\" is not a valid range type"},  // the low 8 bits as one narrow character
-      {u"\u0158", "\"X\" is not a valid range type"},
+      // The whole character in UTF-8; one that is not printable by its code point.
+      {u"\u00e9", "\"\xC3\xA9\" is not a valid range type"},
+      {u"\u0158", "\"\xC5\x98\" is not a valid range type"},
+      {u"\u0100", "\"\xC4\x80\" is not a valid range type"},  // low 8 bits 0: not cut short
+      {u"\u90F5X", "\"\xE9\x83\xB5\" is not a valid range type"},
+      {u"\U00020B9F", "\"\xF0\xA0\xAE\x9F\" is not a valid range type"},  // a pair is one character
+      {u"\u0007", "\"U+0007\" is not a valid range type"},
+      {u"\u007F", "\"U+007F\" is not a valid range type"},
+      {u"\xDC00\x45", "\"U+DC00\" is not a valid range type"},  // lone surrogates
+      {u"\xD842\x45", "\"U+D842\" is not a valid range type"},
   };
   auto line = std::make_shared<DelimitedCadLineReader>('|');
   DelimitedRangeTypeReader reader(u'E', u'O', u'B', line, 2);

@@ -62,6 +62,9 @@ TEST(PatternParserFunctions, FuzzyMatchLevels) {
   }
 }
 
+// The fields of addPatternTestFields as the unknown-field message lists them.
+const std::string kKnownFields = " (known fields: CITY, HOUSENUM, NAME, PHONE, STATE, STREET, UNIT, ZIP)";
+
 TEST(PatternParserFunctions, FindFieldMatchesExactNameOnly) {
   FieldRegistry registry;
   addPatternTestFields(registry);
@@ -70,8 +73,25 @@ TEST(PatternParserFunctions, FindFieldMatchesExactNameOnly) {
     findField(registry, "city");
     ADD_FAILURE();
   } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "Unknown field name \"city\"");
+    EXPECT_EQ(e.what(), "Unknown field name \"city\"" + kKnownFields);
   }
+}
+
+TEST(PatternParserFunctions, UnknownFieldListsTheFirstTwentyKnownFields) {
+  FieldRegistry registry;
+  EXPECT_EQ(KavoTest::exceptionMessageOf<std::invalid_argument>([&] { findField(registry, "X"); }),
+            "Unknown field name \"X\"");
+  std::string twenty;
+  for (char c = 'A'; c < 'A' + 20; ++c) {
+    registry.createField(std::string(1, c), {});
+    twenty += (c == 'A' ? "" : ", ") + std::string(1, c);
+  }
+  EXPECT_EQ(KavoTest::exceptionMessageOf<std::invalid_argument>([&] { findField(registry, "x"); }),
+            "Unknown field name \"x\" (known fields: " + twenty + ")");
+  registry.createField("STRA\u00DFE", {});  // sorts after the single letters
+  registry.createField("B2", {});           // pushes T out of the first twenty
+  EXPECT_EQ(KavoTest::exceptionMessageOf<std::invalid_argument>([&] { findField(registry, "x"); }),
+            "Unknown field name \"x\" (known fields: A, B, B2, " + twenty.substr(6, twenty.size() - 9) + ", ...)");
 }
 
 TEST_F(PatternParserTest, PatternAttributes) {
@@ -154,7 +174,7 @@ TEST_F(PatternParserTest, ComponentRules) {
   } cases[] = {
       {line(comp("CITY", 1) + comp("CITY", 2)), "Component/Noise CITY used more than once"},
       {line(comp("CITY", 1) + chars("STREET", 0, 1) + comp("STREET", 2)), "Component/Noise STREET used more than once"},
-      {line(comp("CITY", 1) + comp("NOPE", 2)), "Unknown field name \"NOPE\""},
+      {line(comp("CITY", 1) + comp("NOPE", 2)), "Unknown field name \"NOPE\"" + kKnownFields},
       {line(comp("CITY", 1) + comp("PHONE", 2)),
        "Field PHONE cannot be used in an address block because it is an output only field"},
       {line(comp("CITY", 1) + comp("HOUSENUM", 2, R"(requireExactMatch="true")")),
@@ -168,9 +188,11 @@ TEST_F(PatternParserTest, ComponentRules) {
        "Ranged field HOUSENUM cannot be read right-to-left"},
       {line(comp("HOUSENUM", 1) + comp("CITY", 2)), "Component with lowest search order cannot be ranged"},
       {line(comp("CITY", 1, R"(isOptional="true")")), "Component with lowest search order cannot be optional"},
-      {line(comp("UNIT", 1) + comp("CITY", 2)), "Component with lowest search order must be a query or word list field"},
+      {line(comp("UNIT", 1) + comp("CITY", 2)),
+       "Component with lowest search order must be a query or word list field"},
       {line(comp("STATE", 1, R"(isOptional="true")") + comp("CITY", 2)), ""},
-      {line(comp("CITY", 1) + comp("STREET", 2, R"(isOptional="yes")")), "Invalid Boolean value for attribute isOptional"},
+      {line(comp("CITY", 1) + comp("STREET", 2, R"(isOptional="yes")")),
+       "Invalid Boolean value for attribute isOptional"},
       {line("<Component minFuzzyMatchLevel=\"Low\">CITY</Component>"), "Attribute searchOrder does not exist"},
       {line(comp("CITY", 1) + comp("STREET", 2, R"(allowAcronymMatch="1")")),
        "Invalid Boolean value for attribute allowAcronymMatch"},
@@ -335,12 +357,13 @@ TEST_F(PatternParserTest, FilterValuesAndRules) {
   } cases[] = {
       {R"(<Field value="a">CITY</Field>)",
        "Field CITY cannot be used as a filter because it is contained in the address block"},
-      {R"(<Field>GAP</Field>)", "Unknown field name \"GAP\""},
+      {R"(<Field>GAP</Field>)", "Unknown field name \"GAP\"" + kKnownFields},
       {R"(<Field value="1">HOUSENUM</Field>)",
        "Field HOUSENUM cannot be used as a filter because it is contained in the address block"},
-      {R"(<Field value="x">NOPE</Field>)", "Unknown field name \"NOPE\""},
+      {R"(<Field value="x">NOPE</Field>)", "Unknown field name \"NOPE\"" + kKnownFields},
       {R"(<Field value="WA">STATE</Field>)", "Field STATE cannot be used as a filter because it is a word list field"},
-      {R"(<Field value="1">PHONE</Field>)", "Field PHONE cannot be used as a filter because it is an output only field"},
+      {R"(<Field value="1">PHONE</Field>)",
+       "Field PHONE cannot be used as a filter because it is an output only field"},
       {R"(<Field value="x">ZIP</Field>)", ""},
   };
   for (const Case& c : cases) {
@@ -407,7 +430,7 @@ TEST_F(PatternParserTest, OutputFields) {
       {"", "Output element missing"},
       {"<Output><TransportField>STATE</TransportField></Output>", "Word list field STATE cannot be a transport field"},
       {"<Output><Field>UNIT</Field><Field>STATE</Field></Output>", "Word list field STATE cannot be an output field"},
-      {"<Output><Field>NOPE</Field></Output>", "Unknown field name \"NOPE\""},
+      {"<Output><Field>NOPE</Field></Output>", "Unknown field name \"NOPE\"" + kKnownFields},
   };
   for (const Case& c : cases)
     EXPECT_EQ(errorOf(pattern("P", line(comp("CITY", 1)), c.rest)), kOutputPrefix + c.error) << c.rest;

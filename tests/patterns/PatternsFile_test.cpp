@@ -94,6 +94,18 @@ TEST_F(PatternsFileTest, PlainFileIsTakenAsBytesAndTrimmed) {
   EXPECT_EQ(Kavo::readPatternsFile(write("empty.xml", std::string())), u"");
 }
 
+TEST_F(PatternsFileTest, PlainFileHonoursMarkAndDeclaredEncoding) {
+  // The mark is dropped before trimming; the declared encoding decodes the rest.
+  EXPECT_EQ(Kavo::readPatternsFile(write("bom.xml", "\xEF\xBB\xBF\r\n<A n=\"Stra\u00DFe\"/>\r\n")),
+            u"<A n=\"Stra\u00DFe\"/>");
+  EXPECT_EQ(
+      Kavo::readPatternsFile(write("latin.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A n=\"\xDF\"/>\n")),
+      u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A n=\"\u00DF\"/>");
+  EXPECT_EQ(failure<std::invalid_argument>(write("bad.xml", "<?xml version=\"1.0\" encoding=\"EUC-JP\"?><A/>")),
+            "Unsupported encoding \"EUC-JP\" declared in patterns file (use UTF-8, ISO-8859-1, windows-1252, "
+            "US-ASCII, or UTF-16 with a byte-order mark)");
+}
+
 TEST_F(PatternsFileTest, RoundTripThroughWriter) {
   const std::u16string texts[] = {
       kXml,

@@ -34,6 +34,31 @@ TEST(LoggingDbCreator, RecordBlocksAlignNamesAndCountAcrossCalls) {
   EXPECT_EQ(cap.messages(), expected);
 }
 
+// The colons line up by characters, not UTF-8 bytes: STRAßE is six wide (seven bytes), 郵便番号 four
+// (twelve bytes), 𠮟 one (four bytes, two UTF-16 units).
+TEST(LoggingDbCreator, NamesAlignByCharacters) {
+  CaptureLog cap;
+  LoggingDbCreator sink(cap.log);
+  const char* names[] = {"ZIP", "STRA\u00DFE", "\xE9\x83\xB5\xE4\xBE\xBF\xE7\x95\xAA\xE5\x8F\xB7", "\xF0\xA0\xAE\x9F"};
+  for (const char* name : names) sink.createField(name, {.isQueryField = true});
+  DbRecord r(4, 0);
+  for (const char* name : names) r.values[static_cast<size_t>(sink.registry().getField(name)->id())] = u"1";
+  sink.addAddressRecord(r, {});
+  EXPECT_EQ(cap.messages(), (std::vector<std::string>{"I Address Record 1" + kRule, "I STRA\u00DFE: 1", "I    ZIP: 1",
+                                                      "I   \xE9\x83\xB5\xE4\xBE\xBF\xE7\x95\xAA\xE5\x8F\xB7: 1",
+                                                      "I      \xF0\xA0\xAE\x9F: 1"}));
+
+  // A word-list field is not printed but its name still sets the width, in characters.
+  CaptureLog wide;
+  LoggingDbCreator sink2(wide.log);
+  auto zip = sink2.createField("ZIP", {.isQueryField = true});
+  sink2.createField("\xC3\x84\xC3\x84\xC3\x84\xC3\x84", {.isWordListField = true});  // ÄÄÄÄ: 4 wide, 8 bytes
+  DbRecord one(1, 0);
+  one.values[static_cast<size_t>(zip->id())] = u"1";
+  sink2.addAddressRecord(one, {});
+  EXPECT_EQ(wide.messages(), (std::vector<std::string>{"I Address Record 1" + kRule, "I  ZIP: 1"}));
+}
+
 // A later address file need not carry every output-only field of the first one; the database
 // writer stores an empty value for it, and the preview shows that value.
 TEST(LoggingDbCreator, MissingOutputOnlyValueIsPrintedEmpty) {
