@@ -274,7 +274,7 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char32_t>& nonO
 
   for (std::u16string_view line; lines.next(line);) {
     const LineCheck check = file.lineReader->setLine(line);
-    if (check.warning) log.CreateLogLine(LogLevel::Warning) << "Line " << lines.lineNumber() << ": " << check.warning;
+    if (check.warning) lines.reportLineWarning(check.warning);
     if (check.refusal) [[unlikely]] {  // before any value was staged
       lines.reportIgnored({}, check.refusal);
       continue;

@@ -101,6 +101,12 @@ class DataFileLines {
     reporter_->aliasesIgnored(lineNumber_, canonical, field);
   }
 
+  // The line last handed out is read on with a warning: reported and counted in the summary.
+  void reportLineWarning(std::string_view warning) {
+    tally_.lineWarning(lineNumber_, warning);
+    reporter_->lineWarning(lineNumber_, warning);
+  }
+
   // Extra advice appended to a reason in the summary of the ignored lines (null: none).
   void setReasonHint(ReasonHint hint) { hint_ = hint; }
 

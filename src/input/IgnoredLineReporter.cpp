@@ -11,7 +11,7 @@ unsigned LogIgnoredLines::nextOutputs() {
     ++lines_;
     const std::u16string logFile = KavoLog::CurrentLogFile();
     auto notice = log_.CreateLogLine(LogLevel::Warning, Vessiklog::kConsoleOutput);
-    notice << "More ignored lines of this file are written to the log file only";
+    notice << "More ignored lines and line warnings of this file are written to the log file only";
     if (!logFile.empty()) notice << ": " << logFile;
   }
   return Vessiklog::kFileOutput;
@@ -31,6 +31,10 @@ void LogIgnoredLines::aliasesIgnored(std::uint32_t lineNumber, std::u16string_vi
       << field;
 }
 
+void LogIgnoredLines::lineWarning(std::uint32_t lineNumber, std::string_view warning) {
+  log_.CreateLogLine(LogLevel::Warning, nextOutputs()) << "Line " << lineNumber << ": " << warning;
+}
+
 std::string_view allowShortLinesHint(std::string_view reason) {
   if (reason == "Value of endCol is greater than line length" ||
       reason == "Value of beginCol is greater than line length")
@@ -39,14 +43,14 @@ std::string_view allowShortLinesHint(std::string_view reason) {
 }
 
 void IgnoredLineTally::count(Kind kind, std::uint32_t lineNumber, std::string_view field, std::string_view reason) {
-  ++lines_;
+  ++(kind == Kind::kWarning ? warnings_ : lines_);
   for (Reason& r : reasons_) {
     if (r.kind == kind && r.reason == reason && r.field == field) {
       ++r.count;
       return;
     }
   }
-  if (reasons_.size() < kMaxReasons) {
+  if (reasons_.size() < kMaxReasons || kind == Kind::kWarning) {  // readers give one warning text
     reasons_.push_back(Reason{kind, std::string(field), std::string(reason), 1, lineNumber});
     return;
   }
@@ -55,7 +59,7 @@ void IgnoredLineTally::count(Kind kind, std::uint32_t lineNumber, std::string_vi
 
 void IgnoredLineTally::logSummary(Log& log, const std::u16string& path, std::uint32_t dataLines,
                                   ReasonHint hint) const {
-  if (lines_ == 0) return;
+  if (lines_ == 0 && warnings_ == 0) return;
   auto write = [&log](const Reason& r, std::string_view hintText) {
     auto line = log.CreateLogLine(LogLevel::Warning);
     line << withThousands(r.count) << (r.count == 1 ? " line" : " lines");
@@ -68,6 +72,9 @@ void IgnoredLineTally::logSummary(Log& log, const std::u16string& path, std::uin
       case Kind::kAliases:
         line << (r.count == 1 ? "'s" : "'") << " aliases ignored: canonical value does not exist as value for field "
              << r.field;
+        break;
+      case Kind::kWarning:
+        line << " read with a warning: " << r.reason;
         break;
       case Kind::kOther:
         line << " ignored for other reasons";

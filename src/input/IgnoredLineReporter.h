@@ -27,13 +27,18 @@ class IgnoredLineReporter {
   // of field. Not reported unless a reporter overrides it.
   virtual void aliasesIgnored(std::uint32_t /*lineNumber*/, std::u16string_view /*canonical*/,
                               std::string_view /*field*/) {}
+
+  // Line lineNumber is read on although something is wrong with it (a delimited line with another
+  // number of columns than the first). Not reported unless a reporter overrides it.
+  virtual void lineWarning(std::uint32_t /*lineNumber*/, std::string_view /*warning*/) {}
 };
 
 // Writes each ignored line as the Warning "Line N ignored: <reason>", or "Line N ignored: Cannot
 // read <field> - <reason>" when a field's value was refused, and each line of ignored aliases as
-// "Aliases on line N ignored: "<canonical>" does not exist as value for field <field>". The first
-// kConsoleLines of them go to the console and the log file; after them one console line says that
-// the rest are in the log file (named), and the rest go to the log file only.
+// "Aliases on line N ignored: "<canonical>" does not exist as value for field <field>", and each
+// line warning as "Line N: <warning>". The first kConsoleLines of them go to the console and the
+// log file; after them one console line says that the rest are in the log file (named), and the
+// rest go to the log file only.
 class LogIgnoredLines final : public IgnoredLineReporter {
  public:
   static constexpr std::uint32_t kConsoleLines = 100;
@@ -41,6 +46,7 @@ class LogIgnoredLines final : public IgnoredLineReporter {
   explicit LogIgnoredLines(Log& log) : log_(log) {}
   void lineIgnored(std::uint32_t lineNumber, std::string_view field, std::string_view reason) override;
   void aliasesIgnored(std::uint32_t lineNumber, std::u16string_view canonical, std::string_view field) override;
+  void lineWarning(std::uint32_t lineNumber, std::string_view warning) override;
 
  private:
   // The outputs of the next line; writes the console notice when the console is full.
@@ -61,6 +67,7 @@ std::string_view allowShortLinesHint(std::string_view reason);
 // Counts a file's ignored lines by reason, in order of first appearance, and writes the summary:
 //   "21,703 lines ignored: Cannot read DETAIL - <reason> (first: line 1)"   one per reason
 //   "3 lines' aliases ignored: canonical value does not exist as value for field CITY (first: line 4)"
+//   "904 lines read with a warning: <warning> (first: line 3)"             one per warning
 //   "More than half of the data lines of <path> were ignored (21,703 of 21,704)"
 // all Warnings. Reasons repeat, so only the first line of each reason allocates; past kMaxReasons
 // distinct reasons the rest are counted together as "other reasons".
@@ -74,8 +81,12 @@ class IgnoredLineTally {
   void aliasesIgnored(std::uint32_t lineNumber, std::string_view field) {
     count(Kind::kAliases, lineNumber, field, {});
   }
+  // A line read on with a warning; not an ignored line.
+  void lineWarning(std::uint32_t lineNumber, std::string_view warning) {
+    count(Kind::kWarning, lineNumber, {}, warning);
+  }
 
-  // Lines counted.
+  // Ignored lines counted.
   std::uint32_t lines() const { return lines_; }
 
   // Writes the summary (nothing when no line was ignored). dataLines: the lines of the file that
@@ -83,7 +94,7 @@ class IgnoredLineTally {
   void logSummary(Log& log, const std::u16string& path, std::uint32_t dataLines, ReasonHint hint) const;
 
  private:
-  enum class Kind { kLine, kAliases, kOther };
+  enum class Kind { kLine, kAliases, kWarning, kOther };
   struct Reason {
     Kind kind;
     std::string field;
@@ -95,7 +106,8 @@ class IgnoredLineTally {
 
   std::vector<Reason> reasons_;  // in order of first appearance
   Reason other_{Kind::kOther, {}, {}, 0, 0};
-  std::uint32_t lines_ = 0;
+  std::uint32_t lines_ = 0;     // ignored lines
+  std::uint32_t warnings_ = 0;  // lines read with a warning
 };
 
 // n with a comma between groups of three digits: 21,703.

@@ -79,7 +79,7 @@ TEST_F(SafetyNets, ConsoleShowsTheFirstHundredIgnoredLinesAndTheLogKeepsAll) {
   EXPECT_EQ(countContaining(log, "W Line "), 300u);
   // The console's last "ignored" line is line 101 (the first is the good line), then the notice.
   const auto notice = std::find_if(console.begin(), console.end(), [](const std::string& l) {
-    return l.find("More ignored lines of this file are written to the log file only: ") != std::string::npos;
+    return l.find("More ignored lines and line warnings of this file are written to the log file only: ") != std::string::npos;
   });
   ASSERT_NE(notice, console.end()) << r.out;
   EXPECT_NE(notice->find("TamsicLog_latest.txt"), std::string::npos) << *notice;
@@ -108,11 +108,13 @@ TEST_F(SafetyNets, SummaryOfEachFile) {
        "# header\n" + kGood + kShort + kBadType + kGood + kBadType + kGood + kGood + kGood,
        0,
        {"I Read 5 address records from 9 lines",
+        "W 1 line read with a warning: Number of delimiters in line does not equal number of delimiters in first non-comment line (first: line 3)",
         "W 1 line ignored: Cannot read STREET - Position is greater than number of columns (first: line 3)",
         "W 2 lines ignored: Cannot read HOUSE - \"Q\" is not a valid range type (first: line 4)"}},
       {"more than half ignored", kShort + kShort + kGood + kBadType, 0,
        {"I Read 1 address records from 4 lines",
         "W 2 lines ignored: Cannot read STREET - Position is greater than number of columns (first: line 1)",
+        "W 2 lines read with a warning: Number of delimiters in line does not equal number of delimiters in first non-comment line (first: line 3)",
         "W 1 line ignored: Cannot read HOUSE - \"Q\" is not a valid range type (first: line 4)",
         "W More than half of the data lines of @ were ignored (3 of 4)"}},
       {"no line kept", kBadType, 1,

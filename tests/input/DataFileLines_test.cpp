@@ -280,7 +280,7 @@ TEST(DataFileLines, NotesFollowAReadError) {
                    "W 1 line ignored: Cannot read F - bad (first: line 1)"}));
 }
 
-TEST(DataFileLines, ConsoleShowsTheFirstHundredIgnoredLines) {
+TEST(DataFileLines, ConsoleShowsTheFirstHundredIgnoredLinesAndWarnings) {
   KavoTest::ScratchFolder dir;
   auto master = std::make_shared<MasterLog>();
   auto console = std::make_shared<KavoTest::CaptureStream>();
@@ -289,7 +289,7 @@ TEST(DataFileLines, ConsoleShowsTheFirstHundredIgnoredLines) {
   master->AddStream(file, {}, Vessiklog::kFileOutput);
   Log log(master, u"KAVO");
   std::string bytes;
-  for (int i = 0; i < 150; ++i) bytes += i % 2 ? "a\n" : "b\n";
+  for (int i = 0; i < 150; ++i) bytes += i % 3 == 0 ? "b\n" : i % 3 == 1 ? "a\n" : "c\n";
   for (int run = 0; run < 2; ++run) {  // the count starts again with every file
     console->lines.clear();
     file->lines.clear();
@@ -298,23 +298,32 @@ TEST(DataFileLines, ConsoleShowsTheFirstHundredIgnoredLines) {
     for (std::u16string_view line; lines.next(line);) {
       if (line == u"b")
         lines.reportAliasesIgnored(u"B", "CITY");
-      else
+      else if (line == u"a")
         lines.reportIgnored("F", "bad");
+      else
+        lines.reportLineWarning("odd columns");
     }
     lines.logSummary("records");
     auto count = [](const KavoTest::CaptureStream& s, std::string_view text) {
       return std::count_if(s.lines.begin(), s.lines.end(),
                            [&](const std::u16string& l) { return toNarrow(l).find(text) != std::string::npos; });
     };
-    EXPECT_EQ(count(*console, "ignored: "), 100 + 2);  // with the two summary lines
-    EXPECT_EQ(count(*file, "ignored: "), 150 + 2);
-    EXPECT_EQ(count(*console, "More ignored lines of this file are written to the log file only"), 1);
+    auto perLine = [&](const KavoTest::CaptureStream& s) {
+      return count(s, "KAVO             Line ") + count(s, "KAVO             Aliases on line ");
+    };
+    EXPECT_EQ(perLine(*console), 100);
+    EXPECT_EQ(perLine(*file), 150);
+    EXPECT_EQ(count(*console, "More ignored lines and line warnings of this file are written to the log file only"), 1);
     EXPECT_EQ(count(*file, "More ignored lines"), 0);
-    // The notice comes after the hundredth line (after the encoding line) and before the summary.
-    ASSERT_EQ(console->lines.size(), 1 + 100 + 1 + 1 + 3u);
-    EXPECT_NE(toNarrow(console->lines[100]).find("Line 100 ignored: Cannot read F - bad"), std::string::npos);
+    // The notice comes after the hundredth line (after the encoding line) and before the summary
+    // (one line per reason).
+    ASSERT_EQ(console->lines.size(), 1 + 100 + 1 + 1 + 3 + 1u);  // ... and the more-than-half line
+    EXPECT_NE(toNarrow(console->lines[100]).find("Aliases on line 100 ignored"), std::string::npos);
     EXPECT_NE(toNarrow(console->lines[101]).find("More ignored lines"), std::string::npos);
-    EXPECT_NE(toNarrow(console->lines[103]).find("W] KAVO             75 lines' aliases ignored"), std::string::npos);
+    EXPECT_NE(toNarrow(console->lines[103]).find("W] KAVO             50 lines' aliases ignored"), std::string::npos);
+    EXPECT_NE(toNarrow(console->lines[105]).find("W] KAVO             50 lines read with a warning: odd columns "
+                                                 "(first: line 3)"),
+              std::string::npos);
   }
 }
 
