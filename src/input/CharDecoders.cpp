@@ -6,29 +6,13 @@
 #include <string>
 
 #include "platform/Text.h"
+#include "platform/Windows1252.h"
 
 namespace Kavo {
 
 namespace {
 
-constexpr char16_t kNoChar = 0xFFFF;
-
-// Bytes 0x80-0x9F of Windows-1252; the other bytes are their own code unit.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, kNoChar, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030,  0x0160, 0x2039, 0x0152, kNoChar, 0x017D, kNoChar,  // 88-8F
-    kNoChar, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122,  0x0161, 0x203A, 0x0153, kNoChar, 0x017E, 0x0178,  // 98-9F
-};
-
-struct Windows1252Table {
-  char16_t unit[256];
-  constexpr Windows1252Table() : unit() {
-    for (int b = 0; b < 256; ++b) unit[b] = static_cast<char16_t>(b);
-    for (int b = 0; b < 32; ++b) unit[0x80 + b] = kWindows1252High[b];
-  }
-};
-constexpr Windows1252Table kWindows1252;
+constexpr char16_t kNoChar = kNoWindows1252Char;
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/Text.h"
+#include "platform/Windows1252.h"
 
 namespace Kavo {
 
@@ -12,12 +13,6 @@ namespace {
 enum class Encoding { Bytes, Utf8, Latin1, Windows1252, Ascii };
 
 const char kChoices[] = " (use UTF-8, ISO-8859-1, windows-1252, US-ASCII, or UTF-16 with a byte-order mark)";
-
-// Windows-1252 at 0x80..0x9F; 0 marks the five bytes without a character.
-constexpr char16_t kWindows1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                           0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -103,24 +98,9 @@ std::u16string decodeUtf8(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    const size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + len > text.size()) fail("UTF-8 sequence", out);
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; k < len; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) fail("UTF-8 sequence", out);
-      c = (c << 6) | (next & 0x3F);
-    }
-    static const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kMinimum[len] || c > 0x10FFFF || isSurrogate(c)) fail("UTF-8 sequence", out);
-    if (c >= 0x10000) {
-      out += highSurrogateOf(c);
-      out += lowSurrogateOf(c);
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-    i += len;
+    char32_t c;
+    if (!readUtf8Sequence(text, i, c)) fail("UTF-8 sequence", out);
+    appendUtf16(out, c);
   }
   return out;
 }
@@ -152,8 +132,8 @@ std::u16string decodeSingleBytes(std::string_view text, Encoding encoding) {
     char16_t unit = b;
     if (encoding == Encoding::Ascii && b >= 0x80) fail("US-ASCII byte " + hexByte(b), out);
     if (encoding == Encoding::Windows1252 && b >= 0x80 && b <= 0x9F) {
-      unit = kWindows1252High[b - 0x80];
-      if (unit == 0) fail("windows-1252 byte " + hexByte(b), out);
+      unit = kWindows1252.unit[b];
+      if (unit == kNoWindows1252Char) fail("windows-1252 byte " + hexByte(b), out);
     }
     out += unit;
   }

@@ -40,42 +40,36 @@ std::string encodeUtf8(std::u16string_view text, LoneSurrogate lone) {
 std::u16string decodeUtf8(std::string_view text, char16_t base) {
   std::u16string out;
   out.reserve(text.size());
-  size_t i = 0;
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  while (i < text.size()) {
-    unsigned char b = byte(i);
-    size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t c = 0;
-    bool ok = len > 0 && i + len <= text.size();
-    if (ok) {
-      c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-      for (size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-          ok = false;
-          break;
-        }
-        c = (c << 6) | (byte(i + k) & 0x3F);
-      }
-      static const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-      if (ok && (c < minimum[len] || c > 0x10FFFF || isSurrogate(c))) ok = false;
-    }
-    if (!ok) {
-      out += static_cast<char16_t>(base + b);
-      ++i;
-      continue;
-    }
-    if (c >= 0x10000) {
-      out += highSurrogateOf(c);
-      out += lowSurrogateOf(c);
+  for (size_t i = 0; i < text.size();) {
+    char32_t c;
+    if (readUtf8Sequence(text, i, c)) {
+      appendUtf16(out, c);
     } else {
-      out += static_cast<char16_t>(c);
+      out += static_cast<char16_t>(base + static_cast<unsigned char>(text[i]));
+      ++i;
     }
-    i += len;
   }
   return out;
 }
 
 }  // namespace
+
+bool readUtf8Sequence(std::string_view text, size_t& i, char32_t& c) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char b = byte(i);
+  const size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+  if (len == 0 || i + len > text.size()) return false;
+  char32_t value = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+  for (size_t k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return false;
+    value = (value << 6) | (byte(i + k) & 0x3F);
+  }
+  static const char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kMinimum[len] || value > 0x10FFFF || isSurrogate(value)) return false;
+  c = value;
+  i += len;
+  return true;
+}
 
 std::string toNarrow(std::u16string_view text) { return encodeUtf8(text, LoneSurrogate::ShowEscapedByte); }
 

@@ -53,6 +53,21 @@ inline char32_t nextCodePoint(std::u16string_view text, std::size_t& i) {
 constexpr char16_t highSurrogateOf(char32_t c) { return static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)); }
 constexpr char16_t lowSurrogateOf(char32_t c) { return static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)); }
 
+// Appends one code point (up to U+10FFFF) to out: one unit, or a surrogate pair above U+FFFF.
+inline void appendUtf16(std::u16string& out, char32_t c) {
+  if (c >= 0x10000) {
+    out += highSurrogateOf(c);
+    out += lowSurrogateOf(c);
+  } else {
+    out += static_cast<char16_t>(c);
+  }
+}
+
+// The well-formed UTF-8 sequence at text[i] (i < text.size()): its code point in c, and i moved
+// past it. False, with i and c unchanged, when the bytes at i are no valid sequence: a stray
+// continuation byte, a cut sequence, an overlong form, a surrogate or a value above U+10FFFF.
+bool readUtf8Sequence(std::string_view text, std::size_t& i, char32_t& c);
+
 // Appends the UTF-8 form of one code point (up to U+10FFFF) to out.
 inline void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
