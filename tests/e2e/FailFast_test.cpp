@@ -19,20 +19,6 @@ class FailFast : public E2eTest {
  protected:
   void SetUp() override { useFixture("city"); }
 
-  void growAddressFile() {
-    std::ofstream out(path("city_addresses.txt"), std::ios::app | std::ios::binary);
-    for (int i = 0; i < kExtraLines; ++i)
-      out << 10000 + i % 5000 << "|City" << i % 300 << "|Street " << i << "|1|99|B|X" << i << "\n";
-  }
-
-  // Replaces the first occurrence of from by to in a file of the scratch folder.
-  void edit(const std::string& name, const std::string& from, const std::string& to) {
-    std::string text = readFile(path(name));
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    writeFile(path(name), text.replace(at, from.size(), to));
-  }
-
   // Adds a second delimited address file after the first one.
   void addSecondAddressFile(const std::string& fileName, const std::string& fields) {
     edit("city.xml", "  <DelimitedAliasFile",
@@ -116,7 +102,7 @@ TEST_F(FailFast, ConfigurationErrorsEndTheRunBeforeAnyDataLine) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     fs::copy(fixture, dir_, fs::copy_options::recursive);
-    growAddressFile();
+    addAddressLines(kExtraLines);
     c.make();
     writeFile(path("city.kavo"), "previous data file");
     for (const Mode& m : modes) {
@@ -152,7 +138,7 @@ TEST_F(FailFast, ConfigurationErrorsEndTheRunBeforeAnyDataLine) {
 }
 
 TEST_F(FailFast, SoundConfigurationLogsWhatItAlwaysLogged) {
-  growAddressFile();
+  addAddressLines(kExtraLines);
   RunResult r = run({"--definition", "city.xml", "--patterns", "city_Patterns.xml", "--password", "pw"});
   ASSERT_EQ(r.exitCode, 0) << r.out;
   const std::vector<std::string> messages = logMessages();

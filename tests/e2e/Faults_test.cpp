@@ -37,21 +37,6 @@ class Faults : public E2eTest {
 
   RunResult compile() { return run(kCompileArgs); }
 
-  // Appends `count` generated address lines, so that a compile takes long enough to be caught.
-  void addAddressLines(int count) {
-    std::ofstream out(path("city_addresses.txt"), std::ios::app | std::ios::binary);
-    for (int i = 0; i < count; ++i)
-      out << 10000 + i % 5000 << "|City" << i % 300 << "|Street " << i << "|1|99|B|X" << i << "\n";
-  }
-
-  // Replaces the first occurrence of from by to in a file of the scratch folder.
-  void edit(const std::string& name, const std::string& from, const std::string& to) {
-    std::string text = readFile(path(name));
-    const size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    writeFile(path(name), text.replace(at, from.size(), to));
-  }
-
   // Whether a compile's temporary file is in the scratch folder.
   bool temporaryFileExists() const {
     for (const auto& entry : fs::directory_iterator(dir_))

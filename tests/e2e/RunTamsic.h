@@ -92,6 +92,22 @@ class E2eTest : public ::testing::Test {
 
   fs::path path(const std::string& name) const { return dir_ / name; }
 
+  // Replaces the first occurrence of from by to in a file of the scratch folder.
+  void edit(const std::string& name, const std::string& from, const std::string& to) {
+    std::string text = readFile(path(name));
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    writeFile(path(name), text.replace(at, from.size(), to));
+  }
+
+  // Appends `count` generated lines to the city fixture's address file, so that reading it takes
+  // long enough to be seen (in the log, or by a signal sent meanwhile).
+  void addAddressLines(int count) {
+    std::ofstream out(path("city_addresses.txt"), std::ios::app | std::ios::binary);
+    for (int i = 0; i < count; ++i)
+      out << 10000 + i % 5000 << "|City" << i % 300 << "|Street " << i << "|1|99|B|X" << i << "\n";
+  }
+
   // Starts tamsic with the arguments in the scratch folder (see spawnProgram).
   pid_t start(const std::vector<std::string>& args,
               const std::function<void(posix_spawn_file_actions_t&)>& streams = {}) {
