@@ -104,7 +104,7 @@ class CompileRun {
   void checkConfiguration(const DefinitionModel& model) {
     ConfigurationCheck check(log_);
     if (!check.checkDataFiles(model)) throw std::runtime_error("Directory data could not be " + toNarrow(modeWord()));
-    if (!options_.patternsPath.empty()) check.checkPatterns(options_.patternsPath);
+    if (!options_.patternsPath.empty()) patterns_ = check.checkPatterns(options_.patternsPath);
   }
 
   // Chooses the sink of the mode; in compile mode first moves an existing data file aside.
@@ -177,7 +177,7 @@ class CompileRun {
   std::vector<AddressPattern> readPatterns() {
     log_.CreateLogLine(LogLevel::Info) << u"Address patterns file " << options_.patternsPath
                                        << u" will be validated using directory data";
-    return loadAddressPatterns(options_.patternsPath, sink_->registry(), log_);
+    return validateAddressPatterns(*patterns_, sink_->registry(), log_);
   }
 
   void createIndexes(const std::vector<AddressPattern>& patterns) {
@@ -212,6 +212,9 @@ class CompileRun {
   std::time_t runTime_;  // the clock, read once: every file of the run carries this time
   std::unique_ptr<FileLock> lock_;  // declared before the sink: released after it
   std::shared_ptr<DbCreator> sink_;
+  // The patterns as the configuration check read and parsed them; validated again against the
+  // sink's fields once the data are loaded.
+  std::unique_ptr<AddressPatterns> patterns_;
 };
 
 }  // namespace

@@ -59,23 +59,38 @@ bool ConfigurationCheck::checkDataFiles(const DefinitionModel& definition) {
   return sound;
 }
 
-void ConfigurationCheck::checkPatterns(const std::u16string& path) {
-  loadAddressPatterns(path, sink_.registry(), quiet_->log());
+std::unique_ptr<AddressPatterns> ConfigurationCheck::checkPatterns(const std::u16string& path) {
+  std::unique_ptr<AddressPatterns> model = readAddressPatterns(path);
+  validateAddressPatterns(*model, sink_.registry(), quiet_->log());
+  return model;
 }
 
-std::vector<AddressPattern> loadAddressPatterns(const std::u16string& path, const FieldRegistry& registry, Log& log) {
+namespace {
+
+[[noreturn]] void throwUnreadable(const std::exception& e) {
+  throw std::runtime_error(std::string("Cannot read address patterns file - ") + e.what());
+}
+
+}  // namespace
+
+std::unique_ptr<AddressPatterns> readAddressPatterns(const std::u16string& path) {
   try {
-    AddressPatterns model(readPatternsFile(path));
-    try {
-      std::vector<AddressPattern> patterns = validatePatterns(model, registry);
-      log.CreateLogLine(LogLevel::Info) << u"Address patterns were successfully validated";
-      return patterns;
-    } catch (const std::exception& e) {
-      throw std::runtime_error(std::string("Address patterns are not valid - ") + e.what());
-    }
+    return std::make_unique<AddressPatterns>(readPatternsFile(path));
   } catch (const std::exception& e) {
-    throw std::runtime_error(std::string("Cannot read address patterns file - ") + e.what());
+    throwUnreadable(e);
   }
+}
+
+std::vector<AddressPattern> validateAddressPatterns(const AddressPatterns& model, const FieldRegistry& registry,
+                                                    Log& log) {
+  std::vector<AddressPattern> patterns;
+  try {
+    patterns = validatePatterns(model, registry);
+  } catch (const std::exception& e) {
+    throwUnreadable(std::runtime_error(std::string("Address patterns are not valid - ") + e.what()));
+  }
+  log.CreateLogLine(LogLevel::Info) << u"Address patterns were successfully validated";
+  return patterns;
 }
 
 bool expirationHasPassed(const DateTime& expiration, std::time_t runTime) {

@@ -10,7 +10,7 @@
 //
 //   ConfigurationCheck check(log);
 //   if (!check.checkDataFiles(definition)) throw ...;  // the loaders' Error lines are logged
-//   check.checkPatterns(patternsPath);                  // throws as the patterns stage does
+//   auto patterns = check.checkPatterns(patternsPath);  // throws as the patterns stage does
 #pragma once
 
 #include <ctime>
@@ -24,6 +24,7 @@
 #include "definition/FieldRegistry.h"
 #include "log/KavoLog.h"
 #include "patterns/AddressPattern.h"
+#include "patterns/AddressPatterns.h"
 #include "sinks/ValidatingDbCreator.h"
 
 namespace Kavo {
@@ -41,9 +42,10 @@ class ConfigurationCheck {
   bool checkDataFiles(const DefinitionModel& definition);
 
   // Reads, parses and validates the patterns file against the fields of the checked data files
-  // (those the address files declare and the word-list fields). Throws what loadAddressPatterns
-  // throws; logs nothing.
-  void checkPatterns(const std::u16string& path);
+  // (those the address files declare and the word-list fields). Throws what readAddressPatterns
+  // and validateAddressPatterns throw; logs nothing. Returns the parsed patterns, so that the run
+  // validates against its own fields the very text that was checked, without reading it again.
+  std::unique_ptr<AddressPatterns> checkPatterns(const std::u16string& path);
 
  private:
   class QuietLog;
@@ -54,11 +56,14 @@ class ConfigurationCheck {
   std::set<char32_t> nonOcrCharacters_;  // stays empty: no value is read
 };
 
-// The patterns stage of a run: reads the patterns file, builds the pattern model and validates it
-// against registry, then logs Info "Address patterns were successfully validated". Throws
-// std::runtime_error "Cannot read address patterns file - " + reason, where the reason of a
-// validation failure reads "Address patterns are not valid - " + reason.
-std::vector<AddressPattern> loadAddressPatterns(const std::u16string& path, const FieldRegistry& registry, Log& log);
+// The patterns stage of a run in two steps. readAddressPatterns reads the patterns file and builds
+// the pattern model; validateAddressPatterns validates it against registry and logs Info "Address
+// patterns were successfully validated". Both throw std::runtime_error "Cannot read address
+// patterns file - " + reason, where the reason of a validation failure reads "Address patterns
+// are not valid - " + reason.
+std::unique_ptr<AddressPatterns> readAddressPatterns(const std::u16string& path);
+std::vector<AddressPattern> validateAddressPatterns(const AddressPatterns& model, const FieldRegistry& registry,
+                                                    Log& log);
 
 // Whether a directory's expiration date lies before the UTC date of runTime. Never for the zero
 // date (no expiration date); the day of expiration itself has not passed.

@@ -7,6 +7,10 @@
 
 namespace Kavo {
 
+CadFieldReader::CadFieldReader(FieldPtr field)
+    : field_(std::move(field)),
+      storedDelimiter_(fold() ? toUpperChar(field_->rangeDelimiter()) : field_->rangeDelimiter()) {}
+
 const char* CadFieldReader::readRangedValue(const RangeTypeReader* rangeTypeReader, RangedValue& out) const {
   if (!field_->isRanged()) return "Field does not have ranged values";
   out.text.clear();
@@ -16,9 +20,7 @@ const char* CadFieldReader::readRangedValue(const RangeTypeReader* rangeTypeRead
   if (const char* reason = readValue(value_)) return reason;
   if (value_.empty()) return nullptr;
 
-  // The value is folded already, so the delimiter is too: a letter such as "é" must still meet
-  // itself in the folded text ("É"). Characters without case are unchanged.
-  const char16_t delimiter = fold() ? toUpperChar(field_->rangeDelimiter()) : field_->rangeDelimiter();
+  const char16_t delimiter = storedDelimiter_;
   const std::u16string_view value(value_);
   const std::size_t first = value.find(delimiter);
   if (first == std::u16string_view::npos) {

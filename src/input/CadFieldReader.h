@@ -20,7 +20,7 @@ namespace Kavo {
 
 class CadFieldReader {
  public:
-  explicit CadFieldReader(FieldPtr field) : field_(std::move(field)) {}
+  explicit CadFieldReader(FieldPtr field);
   virtual ~CadFieldReader() = default;
 
   // The stored form of the value on the current line, into out (its capacity is reused). Null,
@@ -46,6 +46,9 @@ class CadFieldReader {
   FieldPtr field_;
 
  private:
+  // The range delimiter as it stands in the stored value: folded like the value, so that a letter
+  // such as "é" still meets itself in the folded text ("É"). 0: none.
+  char16_t storedDelimiter_;
   mutable std::u16string value_;  // the whole ranged value, reused for every line
 };
 

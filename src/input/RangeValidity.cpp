@@ -32,10 +32,23 @@ char32_t lastCodePoint(View text) {
   return previousCodePoint(text, end);
 }
 
-bool allOf(View text, bool (*member)(char32_t)) {
-  for (std::size_t i = 0; i < text.size();)
-    if (!member(nextCodePoint(text, i))) return false;
+// Whether every character of text has the class flag. Units of the Basic Multilingual Plane are
+// looked up directly; only a surrogate goes by the code point of its pair.
+bool allOfFrom(View text, std::size_t i, std::uint8_t flag) {
+  while (i < text.size()) {
+    const char16_t unit = text[i];
+    if (charFlags(unit) & flag)
+      ++i;
+    else if (!isSurrogate(unit) || !(charFlagsAt(text, i) & flag))
+      return false;
+  }
   return true;
+}
+
+inline bool allOf(View text, std::uint8_t flag) {
+  std::size_t i = 0;
+  while (i < text.size() && (charFlags(text[i]) & flag)) ++i;
+  return i == text.size() || allOfFrom(text, i, flag);
 }
 
 // Reads the leading decimal number of text as a signed 32-bit integer, the way a C library
@@ -83,7 +96,7 @@ bool decimalCommaRule(View lower, View upper) {
   const View lowerInt = lower.substr(0, lc), lowerDec = lower.substr(lc + 1);
   const View upperInt = upper.substr(0, uc), upperDec = upper.substr(uc + 1);
   for (View part : {lowerInt, lowerDec, upperInt, upperDec})
-    if (part.empty() || !allOf(part, isDigitCode)) return false;
+    if (part.empty() || !allOf(part, CharTables::kDigit)) return false;
   if (lowerDec.size() > 3 || upperDec.size() > 3) return false;
   std::int64_t l, u;
   if (!readInt32(lowerInt, l) || !readInt32(upperInt, u)) return false;
@@ -108,13 +121,13 @@ bool trailingRunRule(View lower, View upper, RangeType type, bool (*member)(char
 
 bool validRange(View lower, View upper, RangeType type) {
   if (lower.empty() || upper.empty()) return false;
-  const bool lowerDigits = allOf(lower, isDigitCode), upperDigits = allOf(upper, isDigitCode);
+  const bool lowerDigits = allOf(lower, CharTables::kDigit), upperDigits = allOf(upper, CharTables::kDigit);
   if (lowerDigits) {
     std::int64_t l, u;
     return upperDigits && readInt32(lower, l) && readInt32(upper, u) && l <= u;
   }
   if (upperDigits) return false;
-  const bool lowerLetters = allOf(lower, isLetterCode), upperLetters = allOf(upper, isLetterCode);
+  const bool lowerLetters = allOf(lower, CharTables::kLetter), upperLetters = allOf(upper, CharTables::kLetter);
   if (lowerLetters) return upperLetters && letterRule(lower, upper, type);
   if (upperLetters) return false;
   if (lower.find(u',') != View::npos && upper.find(u',') != View::npos) return decimalCommaRule(lower, upper);

@@ -79,7 +79,7 @@ TEST(ConfigurationCheck, SoundConfigurationReadsNoLineAndLogsNothing) {
   CaptureLog cap;
   ConfigurationCheck check(cap.log);
   EXPECT_TRUE(check.checkDataFiles(definition->model()));
-  EXPECT_NO_THROW(check.checkPatterns(dir.write("patterns.xml", patternsOn("CITY"))));
+  EXPECT_NE(check.checkPatterns(dir.write("patterns.xml", patternsOn("CITY"))), nullptr);
   EXPECT_EQ(cap.messages(), std::vector<std::string>{});
 }
 
