@@ -2,12 +2,10 @@
 
 #include <cstdio>
 #include <exception>
-#include <stdexcept>
 
 #include "platform/CharClasses.h"
 #include "platform/Text.h"
 #include "xml/XmlElements.h"
-#include "xml/XmlParseError.h"
 
 namespace Kavo {
 
@@ -37,32 +35,29 @@ NumberAttribute numberAttribute(const AttributeText& text) {
 }
 
 bool requireBool(const BoolAttribute& attribute, std::string_view name, std::string_view where) {
-  if (!attribute.text) throw std::invalid_argument("Attribute " + std::string(name) + " does not exist" + in(where));
+  if (!attribute.text) Vessik::throwMissingAttribute(name, in(where));
   if (!attribute.value)
-    throw Vessik::XmlParseError("Invalid Boolean value for attribute " + std::string(name) + " " +
-                                quoted(*attribute.text) + in(where) + " (use true or false)");
+    Vessik::throwInvalidBoolean(name, " " + quoted(*attribute.text) + in(where) + " (use true or false)");
   return *attribute.value;
 }
 
 std::uint32_t requireNumber(const NumberAttribute& attribute, std::string_view name, std::string_view where) {
-  if (!attribute.text) throw std::invalid_argument("Attribute " + std::string(name) + " does not exist" + in(where));
+  if (!attribute.text) Vessik::throwMissingAttribute(name, in(where));
   if (!attribute.value)
-    throw Vessik::XmlParseError("Invalid unsigned integer value for attribute " + std::string(name) + " " +
-                                quoted(*attribute.text) + in(where) + " (use a whole number from 0 to 4294967295)");
+    Vessik::throwInvalidUnsigned(
+        name, " " + quoted(*attribute.text) + in(where) + " (use a whole number from 0 to 4294967295)");
   return *attribute.value;
 }
 
 char16_t charAttribute(const AttributeText& text, std::string_view name, std::string_view where) {
   if (text && text->size() == 1) return (*text)[0];
-  std::string message = "Invalid size for char attribute " + std::string(name);
-  if (text) message += " " + quoted(*text);
-  message += in(where);
+  std::string detail = (text ? " " + quoted(*text) : std::string()) + in(where);
   // A surrogate pair is one character that needs two code units; a value compares unit by unit.
   if (text && text->size() == 2 && isHighSurrogate((*text)[0]) && isLowSurrogate((*text)[1]))
-    message += " (use one character from U+0000 to U+FFFF; this one is above U+FFFF)";
+    detail += " (use one character from U+0000 to U+FFFF; this one is above U+FFFF)";
   else
-    message += " (use exactly one character)";
-  throw std::invalid_argument(message);
+    detail += " (use exactly one character)";
+  Vessik::throwInvalidCharSize(name, detail);
 }
 
 std::string describeChar(char16_t c) {

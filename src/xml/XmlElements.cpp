@@ -96,14 +96,17 @@ std::uint32_t convertToUnsigned(const std::u16string& text) {
   if (i == firstDigit) throw std::invalid_argument("No digits in \"" + Kavo::toNarrow(text) + "\"");
   if (overflow || (!negative && magnitude == kLimit))
     throw std::out_of_range("Number \"" + Kavo::toNarrow(text) + "\" is out of range");
-  if (i != text.size()) throw std::invalid_argument("Extra characters after number in \"" + Kavo::toNarrow(text) + "\"");
+  if (i != text.size())
+    throw std::invalid_argument("Extra characters after number in \"" + Kavo::toNarrow(text) + "\"");
   if ((negative && magnitude != 0) || magnitude > std::numeric_limits<std::uint32_t>::max())
     throw std::out_of_range("Number \"" + Kavo::toNarrow(text) + "\" is not an unsigned 32-bit value");
   return static_cast<std::uint32_t>(magnitude);
 }
 
 char getCharAttribute(const xercesc::DOMElement* element, const std::u16string& name) {
-  return convertToChar(getAttributeString(element, name), Kavo::toNarrow(name));
+  const std::string value = getAttributeString(element, name);
+  if (value.size() != 1) throwInvalidCharSize(Kavo::toNarrow(name));
+  return value[0];
 }
 
 std::optional<bool> convertToBool(std::u16string_view text) {
@@ -115,21 +118,20 @@ std::optional<bool> convertToBool(std::u16string_view text) {
   return std::nullopt;
 }
 
-char convertToChar(const std::string& value, std::string_view name) {
-  if (value.size() != 1) throw std::invalid_argument("Invalid size for char attribute " + std::string(name));
-  return value[0];
+void throwMissingAttribute(std::string_view name, std::string_view detail) {
+  throw std::invalid_argument("Attribute " + std::string(name) + " does not exist" + std::string(detail));
 }
 
-void throwMissingAttribute(std::string_view name) {
-  throw std::invalid_argument("Attribute " + std::string(name) + " does not exist");
+void throwInvalidBoolean(std::string_view name, std::string_view detail) {
+  throw XmlParseError("Invalid Boolean value for attribute " + std::string(name) + std::string(detail));
 }
 
-void throwInvalidBoolean(std::string_view name) {
-  throw XmlParseError("Invalid Boolean value for attribute " + std::string(name));
+void throwInvalidUnsigned(std::string_view name, std::string_view detail) {
+  throw XmlParseError("Invalid unsigned integer value for attribute " + std::string(name) + std::string(detail));
 }
 
-void throwInvalidUnsigned(std::string_view name) {
-  throw XmlParseError("Invalid unsigned integer value for attribute " + std::string(name));
+void throwInvalidCharSize(std::string_view name, std::string_view detail) {
+  throw std::invalid_argument("Invalid size for char attribute " + std::string(name) + std::string(detail));
 }
 
 }  // namespace Vessik

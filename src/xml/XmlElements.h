@@ -52,14 +52,14 @@ char getCharAttribute(const xercesc::DOMElement* element, const std::u16string& 
 // definition model keeps the text and reads it when a loader reaches the element).
 // "true"/"false" in any case; nullopt for any other text.
 std::optional<bool> convertToBool(std::u16string_view text);
-// The one byte of a value's narrow text; std::invalid_argument "Invalid size for char attribute
-// <name>" for any other size.
-char convertToChar(const std::string& value, std::string_view name);
-// The errors of a missing attribute (std::invalid_argument "Attribute <name> does not exist") and
-// of a value that is not a Boolean or an unsigned integer (XmlParseError "Invalid Boolean value
-// for attribute <name>", "Invalid unsigned integer value for attribute <name>").
-[[noreturn]] void throwMissingAttribute(std::string_view name);
-[[noreturn]] void throwInvalidBoolean(std::string_view name);
-[[noreturn]] void throwInvalidUnsigned(std::string_view name);
+// The errors of a missing attribute (std::invalid_argument "Attribute <name> does not exist"), of
+// a value that is not a Boolean or an unsigned integer (XmlParseError "Invalid Boolean value for
+// attribute <name>", "Invalid unsigned integer value for attribute <name>") and of a one-character
+// value of another size (std::invalid_argument "Invalid size for char attribute <name>"). A
+// detail, when given, follows the fixed text (the value, the element, what to write instead).
+[[noreturn]] void throwMissingAttribute(std::string_view name, std::string_view detail = {});
+[[noreturn]] void throwInvalidBoolean(std::string_view name, std::string_view detail = {});
+[[noreturn]] void throwInvalidUnsigned(std::string_view name, std::string_view detail = {});
+[[noreturn]] void throwInvalidCharSize(std::string_view name, std::string_view detail = {});
 
 }  // namespace Vessik
