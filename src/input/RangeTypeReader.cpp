@@ -8,10 +8,6 @@
 
 namespace Kavo {
 
-namespace {
-const char kNotARangeType[] = " is not a valid range type";
-}
-
 RangeTypeReader::RangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t bothChar)
     : evenChar_(evenChar), oddChar_(oddChar), bothChar_(bothChar) {
   if (evenChar == oddChar || evenChar == bothChar || oddChar == bothChar)
@@ -20,7 +16,7 @@ RangeTypeReader::RangeTypeReader(char16_t evenChar, char16_t oddChar, char16_t b
     throw std::invalid_argument("Range type char must be an alpha, digit, punctuation, or space character");
 }
 
-const char* RangeTypeReader::rangeTypeOf(char16_t c, RangeType& type) const {
+const char* RangeTypeReader::rangeTypeOf(char32_t c, RangeType& type) const {
   if (c == evenChar_) {
     type = RangeType::Even;
   } else if (c == oddChar_) {
@@ -28,7 +24,7 @@ const char* RangeTypeReader::rangeTypeOf(char16_t c, RangeType& type) const {
   } else if (c == bothChar_ || c == u' ') {
     type = RangeType::Both;
   } else {
-    return reason_.quoted(c, kNotARangeType);
+    return reason_.quoted(c, " is not a valid range type");
   }
   return nullptr;
 }
@@ -40,11 +36,8 @@ FixedRangeTypeReader::FixedRangeTypeReader(char16_t evenChar, char16_t oddChar, 
 const char* RangeTypeReader::typeOfColumn(std::u16string_view column, RangeType& type) const {
   const std::u16string_view trimmed = trimSpaces(column);
   if (trimmed.empty()) return rangeTypeOf(u' ', type);
-  // A character above U+FFFF never equals one of the three: name it whole, not by its first unit.
   std::size_t next = 0;
-  const char32_t first = nextCodePoint(trimmed, next);
-  if (first > 0xFFFF) return reason_.quoted(first, kNotARangeType);
-  return rangeTypeOf(trimmed[0], type);
+  return rangeTypeOf(nextCodePoint(trimmed, next), type);
 }
 
 const char* FixedRangeTypeReader::readRangeType(RangeType& type) const {

@@ -26,10 +26,10 @@ class RangeTypeReader {
   // that of rangeTypeOf.
   [[nodiscard]] virtual const char* readRangeType(RangeType& type) const = 0;
 
-  // Even, Odd or Both for c into type; otherwise the reason "\"c\" is not a valid range type"
-  // (c in UTF-8, or U+XXXX when not printable; see ReasonText::quoted), valid until the next read
-  // of this reader.
-  [[nodiscard]] const char* rangeTypeOf(char16_t c, RangeType& type) const;
+  // Even, Odd or Both for the character c (a code point: one above U+FFFF matches none of the
+  // three) into type; otherwise the reason "\"c\" is not a valid range type" (c in UTF-8, or
+  // U+XXXX when not printable; see ReasonText::quoted), valid until the next read of this reader.
+  [[nodiscard]] const char* rangeTypeOf(char32_t c, RangeType& type) const;
 
   char16_t evenChar() const { return evenChar_; }
   char16_t oddChar() const { return oddChar_; }
@@ -37,7 +37,7 @@ class RangeTypeReader {
 
  protected:
   // The type of the column's first character after trimming (collapsing, which the column is
-  // read with, never changes it); a character above U+FFFF is refused by its code point.
+  // read with, never changes it).
   const char* typeOfColumn(std::u16string_view column, RangeType& type) const;
 
  private:
