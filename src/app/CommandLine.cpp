@@ -69,12 +69,7 @@ constexpr size_t kMaxPasswordCharacters = 64;
 
 // The number of characters (code points) of UTF-8 text. A byte that is not part of a valid UTF-8
 // sequence counts as one character of its own, as it is one code unit once widened.
-size_t characterCount(const std::string& text) {
-  const std::u16string wide = toWide(text);
-  size_t count = 0;
-  for (size_t i = 0; i < wide.size(); ++count) nextCodePoint(wide, i);
-  return count;
-}
+size_t characterCount(const std::string& text) { return codePointCount(toWide(text)); }
 
 bool fail(std::ostream& out, const std::string& message) {
   out << "\n" << message << "\n";

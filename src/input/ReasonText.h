@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "platform/CharClasses.h"
+#include "platform/Text.h"
 
 namespace Kavo {
 
@@ -35,13 +36,8 @@ class ReasonText {
       text_[n++] = 'U';
       text_[n++] = '+';
       for (int shift = 12; shift >= 0; shift -= 4) text_[n++] = hex[(c >> shift) & 0xF];
-    } else if (c < 0x80) {
-      text_[n++] = static_cast<char>(c);
     } else {
-      const int continuation = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-      static const unsigned char lead[] = {0, 0xC0, 0xE0, 0xF0};
-      text_[n++] = static_cast<char>(lead[continuation] | (c >> (6 * continuation)));
-      for (int k = continuation - 1; k >= 0; --k) text_[n++] = static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+      n += writeUtf8(c, text_ + n);
     }
     text_[n++] = '"';
     text_[n] = '\0';

@@ -3,27 +3,25 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/Text.h"
+
 namespace Kavo {
 
 namespace {
 
 const char16_t kDashRule[] = u" ----------------------------------------";
 
-// The number of characters (code points) of a UTF-8 name: its bytes that do not continue a sequence.
-std::uint32_t charactersOf(std::string_view name) {
-  std::uint32_t count = 0;
-  for (const char byte : name) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  return count;
-}
+// The width of a field's name in the column: its number of characters.
+std::uint32_t widthOf(const Field& field) { return static_cast<std::uint32_t>(codePointCount(field.wideName())); }
 
 }  // namespace
 
-void LoggingDbCreator::addField(FieldPtr field) { nameWidth_ = std::max(nameWidth_, charactersOf(field->name())); }
+void LoggingDbCreator::addField(FieldPtr field) { nameWidth_ = std::max(nameWidth_, widthOf(*field)); }
 
 void LoggingDbCreator::printField(const Field& field, std::u16string_view value) {
   auto line = log_.CreateLogLine(LogLevel::Info);
   // The column is measured in characters; pad so that the colons line up.
-  const std::uint32_t width = charactersOf(field.name());
+  const std::uint32_t width = widthOf(field);
   if (width < nameWidth_) line << std::u16string(nameWidth_ - width, u' ');
   line << field.wideName() << u": " << value;
 }
