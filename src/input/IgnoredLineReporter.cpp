@@ -2,6 +2,17 @@
 
 namespace Kavo {
 
+namespace {
+
+// The reason a line was ignored, as it follows "ignored: ": "Cannot read <field> - <reason>", or
+// the reason alone when the line as a whole was refused.
+void writeReason(Vessiklog::LogLine& line, std::string_view field, std::string_view reason) {
+  if (!field.empty()) line << "Cannot read " << field << " - ";
+  line << reason;
+}
+
+}  // namespace
+
 unsigned LogIgnoredLines::nextOutputs() {
   if (lines_ < kConsoleLines) {
     ++lines_;
@@ -20,8 +31,7 @@ unsigned LogIgnoredLines::nextOutputs() {
 void LogIgnoredLines::lineIgnored(std::uint32_t lineNumber, std::string_view field, std::string_view reason) {
   auto line = log_.CreateLogLine(LogLevel::Warning, nextOutputs());
   line << "Line " << lineNumber << " ignored: ";
-  if (!field.empty()) line << "Cannot read " << field << " - ";
-  line << reason;
+  writeReason(line, field, reason);
 }
 
 void LogIgnoredLines::aliasesIgnored(std::uint32_t lineNumber, std::u16string_view canonical,
@@ -66,8 +76,8 @@ void IgnoredLineTally::logSummary(Log& log, const std::u16string& path, std::uin
     switch (r.kind) {
       case Kind::kLine:
         line << " ignored: ";
-        if (!r.field.empty()) line << "Cannot read " << r.field << " - ";
-        line << r.reason << hintText;
+        writeReason(line, r.field, r.reason);
+        line << hintText;
         break;
       case Kind::kAliases:
         line << (r.count == 1 ? "'s" : "'") << " aliases ignored: canonical value does not exist as value for field "
