@@ -22,6 +22,26 @@ class TextFileReaderTest : public testing::Test {
     return Kavo::toWide(path);
   }
 
+  // applyCharEncoding on a file of bytes: the error it threw (empty: none) and the lines it logged.
+  struct Applied {
+    std::u16string path;
+    std::string error;
+    std::vector<std::string> log;
+  };
+  Applied applyTo(const std::string& bytes, const char* encoding) {
+    Applied applied{write(bytes), {}, {}};
+    Kavo::TextFileReader reader;
+    EXPECT_TRUE(reader.open(applied.path));
+    KavoTest::CaptureLog cap;
+    try {
+      Kavo::applyCharEncoding(cap.log, reader, encoding);
+    } catch (const std::exception& e) {
+      applied.error = e.what();
+    }
+    applied.log = cap.messages();
+    return applied;
+  }
+
   struct Read {
     std::vector<std::u16string> lines;
     std::string error;           // message of the exception that ended reading, if any
@@ -234,20 +254,12 @@ TEST_F(TextFileReaderTest, ApplyCharEncodingLogsAndRefuses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.encoding << " on " << c.bytes.size() << " bytes");
-    Kavo::TextFileReader reader;
-    ASSERT_TRUE(reader.open(write(c.bytes)));
-    KavoTest::CaptureLog cap;
-    std::string error;
-    try {
-      Kavo::applyCharEncoding(cap.log, reader, c.encoding);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    EXPECT_EQ(error, c.error ? c.error : "");
+    const Applied applied = applyTo(c.bytes, c.encoding);
+    EXPECT_EQ(applied.error, c.error ? c.error : "");
     std::vector<std::string> expected;
     if (c.logged) expected.push_back(c.logged);
     if (c.warning) expected.push_back(warning);
-    EXPECT_EQ(cap.messages(), expected);
+    EXPECT_EQ(applied.log, expected);
   }
 }
 
@@ -289,23 +301,15 @@ TEST_F(TextFileReaderTest, BomlessUtf16GetsAdvice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.encoding << " on " << c.bytes.size() << " bytes");
-    const std::u16string path = write(c.bytes);
-    Kavo::TextFileReader reader;
-    ASSERT_TRUE(reader.open(path));
-    KavoTest::CaptureLog cap;
-    std::string error;
-    try {
-      Kavo::applyCharEncoding(cap.log, reader, c.encoding);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    EXPECT_EQ(error, c.error ? c.error : "");
+    const Applied applied = applyTo(c.bytes, c.encoding);
+    EXPECT_EQ(applied.error, c.error ? c.error : "");
     std::vector<std::string> expected;
     for (std::string line : c.log) {
-      if (const std::size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, Kavo::toNarrow(path));
+      if (const std::size_t at = line.find('@'); at != std::string::npos)
+        line.replace(at, 1, Kavo::toNarrow(applied.path));
       expected.push_back(line);
     }
-    EXPECT_EQ(cap.messages(), expected);
+    EXPECT_EQ(applied.log, expected);
   }
 }
 
