@@ -36,6 +36,12 @@ std::string charEncodingDisplayName(CharEncoding value) {
   throw std::invalid_argument("Invalid character encoding type value");
 }
 
+std::string_view charEncodingAttributeText(CharEncoding value) {
+  for (const auto& n : kNames)
+    if (n.value == value) return n.attribute;
+  return {};
+}
+
 CharEncoding detectCharEncoding(const unsigned char* first, std::size_t fileSize) {
   const std::logic_error failed("Cannot detect encoding type");
   if (fileSize < 4) throw failed;

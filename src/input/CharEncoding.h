@@ -18,6 +18,9 @@ enum class CharEncoding : int {
   Unknown = 6,
 };
 
+// The charEncoding attribute text that asks for detection instead of naming an encoding.
+inline constexpr std::string_view kAutodetect = "Autodetect";
+
 // Exact, case-sensitive match against "Windows-1252", "UTF-8", "UTF-16LE", "UTF-16BE",
 // "UTF-32LE", "UTF-32BE". Anything else (also "Autodetect") throws std::invalid_argument
 // "Invalid character encoding type string".
@@ -26,6 +29,9 @@ CharEncoding parseCharEncoding(std::string_view text);
 // "Windows-1252", "UTF-8", "UTF-16 (little-endian)", ... "Unknown"; a value outside 0-6 throws
 // std::invalid_argument "Invalid character encoding type value".
 std::string charEncodingDisplayName(CharEncoding value);
+
+// The attribute text that names value ("UTF-16LE"); empty for Unknown.
+std::string_view charEncodingAttributeText(CharEncoding value);
 
 // Detection from the first bytes of a file of `fileSize` bytes (`first` holds at least
 // min(fileSize, 4) bytes). A file under 4 bytes, or first bytes that match no rule, throw

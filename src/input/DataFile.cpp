@@ -46,7 +46,7 @@ void logFileReport(Log& log, const std::u16string& path) {
 
 void checkCharEncodingText(const DataFileElement& element) {
   const std::string& text = element.charEncoding;
-  if (text == "Autodetect") return;
+  if (text == kAutodetect) return;
   try {
     parseCharEncoding(text);
   } catch (const std::invalid_argument& e) {

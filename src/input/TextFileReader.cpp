@@ -133,7 +133,7 @@ namespace {
 // "looks like UTF-16 ... set charEncoding=..." for a file that seems to be UTF-16 without byte order mark.
 std::string bomlessUtf16Advice(CharEncoding guess) {
   return "looks like " + charEncodingDisplayName(guess) + " without a byte-order mark: set charEncoding=\"" +
-         (guess == CharEncoding::Utf16Le ? "UTF-16LE" : "UTF-16BE") + "\"";
+         std::string(charEncodingAttributeText(guess)) + "\"";
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ void applyCharEncoding(Log& log, TextFileReader& reader, std::string_view attrib
   const std::size_t got = reader.peekStart(first, sizeof first);
   const CharEncoding guess = guessBomlessUtf16(first, got);
   CharEncoding encoding;
-  if (attributeText == "Autodetect") {
+  if (attributeText == kAutodetect) {
     try {
       encoding = detectCharEncoding(first, reader.fileSize() < 4 ? 0 : got);
     } catch (const std::logic_error& e) {
