@@ -164,9 +164,8 @@ bool loadAddressFile(const AddressFileElement& element, AddressFile& file, bool 
     log.CreateLogLine(LogLevel::Info) << "Loading fixed-width address file " << file.path;
     logFileReport(log, file.path);
     file.keepWhitespace = true;
-    file.fixedWidth = true;
-    file.allowShortLines = requireBool(element.allowShortLines, "allowShortLines", where);
-    file.lineReader = fixedLine = std::make_shared<FixedCadLineReader>(file.allowShortLines);
+    const bool allowShortLines = requireBool(element.allowShortLines, "allowShortLines", where);
+    file.lineReader = fixedLine = std::make_shared<FixedCadLineReader>(allowShortLines);
   } else if (delimited) {
     log.CreateLogLine(LogLevel::Info) << "Loading delimited address file " << file.path;
     logFileReport(log, file.path);
@@ -246,7 +245,8 @@ bool readAddressFile(Log& log, const AddressFile& file, std::set<char32_t>& nonO
   if (!lines.open(file.path, file.charEncoding)) return false;
   // Lines cut short by an editor fail on their last columns: the summary names the attribute
   // that reads them as blanks.
-  if (file.fixedWidth && !file.allowShortLines) lines.setReasonHint(&allowShortLinesHint);
+  const auto* fixedLine = dynamic_cast<const FixedCadLineReader*>(file.lineReader.get());
+  if (fixedLine && !fixedLine->allowShortLines()) lines.setReasonHint(&allowShortLinesHint);
 
   const FieldRegistry& registry = sink.registry();
   DbRecord record(registry.valueSlotCount(), registry.rangedSlotCount());

@@ -33,8 +33,6 @@ struct AddressFile {
   std::u16string nullKeyword;    // a value equal to it is stored as empty
   std::string charEncoding;      // the charEncoding attribute text
   bool keepWhitespace = true;    // lines are not trimmed (fixed-width, or a blank delimiter)
-  bool fixedWidth = false;       // a fixed-width file (its columns may run past a line's end)
-  bool allowShortLines = false;  // fixed-width: missing columns at a line's end read as blanks
   std::shared_ptr<CadLineReader> lineReader;
   std::vector<CadFieldReaderPtr> fieldReaders;  // in the order of the field elements
   RangeTypeReaders rangeTypeReaders;
