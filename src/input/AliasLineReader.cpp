@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "input/CadLineReader.h"
 #include "input/CharRules.h"
 #include "platform/CharClasses.h"
 
 namespace Kavo {
-
-namespace {
-
-// Units begin to end (1-based, inclusive) of line, cut at the line's end.
-std::u16string_view columns(std::u16string_view line, std::uint32_t begin, std::uint32_t end) {
-  if (begin > line.size()) return {};
-  return line.substr(begin - 1, std::min<std::size_t>(end, line.size()) - begin + 1);
-}
-
-}  // namespace
 
 const char* AliasLineReader::prepare(std::u16string_view value, std::u16string& out) const {
   cleanValue(value, true, !field_->isCaseSensitive(), out);
@@ -82,8 +73,8 @@ const char* FixedAliasLineReader::parseAliasLine(std::u16string_view line, Alias
     if (n < aliasBeginCol_) return "Value of aliasBeginCol is greater than line length";
     if (n < canonicalEndCol_) return "Value of canonicalEndCol is greater than line length";
   }
-  if (const char* reason = takeCanonical(columns(line, canonicalBeginCol_, canonicalEndCol_), out)) return reason;
-  return takeAliases(columns(line, aliasBeginCol_, aliasEndCol_), out);
+  if (const char* reason = takeCanonical(cutColumns(line, canonicalBeginCol_, canonicalEndCol_), out)) return reason;
+  return takeAliases(cutColumns(line, aliasBeginCol_, aliasEndCol_), out);
 }
 
 DelimitedAliasLineReader::DelimitedAliasLineReader(FieldPtr field, char16_t aliasListDelimiter,

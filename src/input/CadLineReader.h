@@ -5,6 +5,7 @@
 // column that cannot be read is a returned reason (see ReasonText.h), never an exception.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,13 @@ class CadLineReader {
   virtual ~CadLineReader() = default;
   [[nodiscard]] virtual LineCheck setLine(std::u16string_view line) = 0;
 };
+
+// Units beginCol to endCol (1-based, inclusive, 0 < beginCol <= endCol) of line, cut at the
+// line's end: empty when the line ends before beginCol.
+inline std::u16string_view cutColumns(std::u16string_view line, std::uint32_t beginCol, std::uint32_t endCol) {
+  if (beginCol > line.size()) return {};
+  return line.substr(beginCol - 1, std::min<std::size_t>(endCol, line.size()) - beginCol + 1);
+}
 
 class FixedCadLineReader : public CadLineReader {
  public:
@@ -51,18 +59,10 @@ class FixedCadLineReader : public CadLineReader {
                                         std::u16string_view& text) const {
     if (beginCol == 0 || endCol == 0) return "0 is not a valid column number";
     if (endCol < beginCol) return "Value of beginCol cannot be greater than endCol";
-    if (endCol > line_.size()) [[unlikely]] {
-      if (!allowShortLines_) {
-        if (beginCol > line_.size()) return "Value of beginCol is greater than line length";
-        return "Value of endCol is greater than line length";
-      }
-      if (beginCol > line_.size()) {
-        text = {};
-        return nullptr;
-      }
-      endCol = static_cast<std::uint32_t>(line_.size());
-    }
-    text = std::u16string_view(line_).substr(beginCol - 1, endCol - beginCol + 1);
+    if (endCol > line_.size() && !allowShortLines_) [[unlikely]]
+      return beginCol > line_.size() ? "Value of beginCol is greater than line length"
+                                     : "Value of endCol is greater than line length";
+    text = cutColumns(line_, beginCol, endCol);
     return nullptr;
   }
 
