@@ -225,24 +225,14 @@ void checkCharacters(std::u16string_view value, Collect&& collect) {
   const std::size_t size = value.size();
   while (i < size && (flagsOf(value[i]) & CharTables::kOcr)) ++i;
   while (i < size) {
-    const char16_t c = value[i];
-    const std::uint8_t flags = flagsOf(c);
-    if (flags & CharTables::kOcr) {
-      ++i;
-      continue;
-    }
-    if (flags & CharTables::kPrint) {
-      collect(c);
-      ++i;
-      continue;
-    }
-    // Not printable as a unit: a surrogate pair is one character of its own class.
-    const char32_t codePoint = nextCodePoint(value, i);
-    if (!(codePointFlags(codePoint) & CharTables::kPrint)) {
+    const char32_t c = nextCodePoint(value, i);
+    const std::uint8_t flags = codePointFlags(c);
+    if (flags & CharTables::kOcr) continue;
+    if (!(flags & CharTables::kPrint)) {
       ReasonText reason;
-      throw std::invalid_argument(reason.withHexCodePoint(kUnprintableValue, codePoint));
+      throw std::invalid_argument(reason.withHexCodePoint(kUnprintableValue, c));
     }
-    collect(codePoint);
+    collect(c);
   }
 }
 
@@ -261,10 +251,6 @@ namespace {
 // The first character that is not printable: a unit, or the code point of a surrogate pair.
 const char* firstUnprintable(std::u16string_view value, const char* prefix, ReasonText& reason) {
   for (std::size_t i = 0; i < value.size();) {
-    if (isPrintChar(value[i])) {
-      ++i;
-      continue;
-    }
     const char32_t c = nextCodePoint(value, i);
     if (!(codePointFlags(c) & CharTables::kPrint)) return reason.withHexCodePoint(prefix, c);
   }
